@@ -85,6 +85,12 @@ void blend_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         d[i] = Blend(d[i], s[i]);
 }
 
+void modulate_over(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
+                   std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = blend_over(d[i], combine_pixel<k_modulate, k_modulate>(t[i], colour, t[i], colour));
+}
+
 template <int C>
 constexpr std::array<CombineFn, k_op_count> combine_row() {
     return {combine<C, k_select1>, combine<C, k_select2>, combine<C, k_modulate>, combine<C, k_add>,
@@ -112,6 +118,7 @@ RasterKernels make_scalar() {
     k.blend_over = blend_row<blend_over>;
     k.blend_add = blend_row<blend_add>;
     k.blend_modulate = blend_row<blend_modulate>;
+    k.modulate_over = modulate_over;
     return k;
 }
 

@@ -59,6 +59,11 @@ struct RasterKernels {
     BlendFn blend_over = nullptr;     // SRCALPHA, INVSRCALPHA
     BlendFn blend_add = nullptr;      // SRCALPHA, ONE
     BlendFn blend_modulate = nullptr; // ZERO, SRCCOLOR
+    // The texels of a row as they lie, modulated by one colour in both stage-0 operations and
+    // blended over the target (SRCALPHA, INVSRCALPHA) in one pass: d[i] becomes
+    // blend_over(d[i], combine_pixel<k_modulate, k_modulate>(t[i], colour, t[i], colour)).
+    void (*modulate_over)(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
+                          std::int32_t n) = nullptr;
 };
 
 // The table of the vector level in use.

@@ -414,7 +414,12 @@ struct RasterVectors {
     // alpha in the high bytes, where the sum's high byte already is.
     static R over_vector(R dv, R sv) {
         const R a = V::alpha_pairs(sv);
-        const R f = V::add16(a, V::template srl16<7>(a));
+        return over_weighed(dv, sv, V::add16(a, V::template srl16<7>(a)));
+    }
+
+    // As over_vector, the source's weight f (its alpha a as a + a / 128) in both 16-bit halves
+    // of each pixel.
+    static R over_weighed(R dv, R sv, R f) {
         const R low_bytes = V::set32(0x00FF00FFu);
         const R high_bytes = V::set32(0xFF00FF00u);
         const R d_low = V::and_(dv, low_bytes);
@@ -469,6 +474,91 @@ struct RasterVectors {
         tail<modulate_vector, raster::blend_modulate>(d + i, s + i, n - i);
     }
 
+    // The texels' alphas modulated by a, 0 to 255, in both 16-bit halves of each pixel: the
+    // alpha operation's product.
+    static R scaled_alpha(R tv, R a) { return mul8(V::alpha_pairs(tv), a); }
+
+    // One vector of modulate_over where the colour is white: its product leaves red, green and
+    // blue as they are, so only the alphas are scaled.
+    static void alpha_over_vector(std::uint32_t* d, R tv, R a) {
+        const R alpha_byte = V::set32(0xFF000000u);
+        const R m = scaled_alpha(tv, a);
+        const R sv = V::or_(V::andnot(alpha_byte, tv), V::template shl32<24>(m));
+        if (V::transparent(sv))
+            return;
+        if (V::opaque(sv)) {
+            V::store(d, sv);
+            return;
+        }
+        V::store(d, over_weighed(V::load(d), sv, V::add16(m, V::template srl16<7>(m))));
+    }
+
+    static void modulate_over(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
+                              std::int32_t n) {
+        std::int32_t i = 0;
+        if ((colour | 0xFF000000u) == 0xFFFFFFFFu) {
+            // Every texel's red, green and blue times 255 is itself.
+            const std::uint32_t alpha = colour >> 24;
+            // Every alpha times 0 is 0, which leaves the target as it is.
+            if (alpha == 0)
+                return;
+            const R a = V::set16(static_cast<std::uint16_t>(alpha));
+            // Opaque texels (most of a picture) all take the colour's alpha and its weight.
+            const R alpha_byte = V::set32(0xFF000000u);
+            const R alpha_word = V::set32(alpha << 24);
+            const R weight = V::set16(static_cast<std::uint16_t>(alpha + (alpha >> 7)));
+            for (; i + k_width <= n; i += k_width) {
+                const R tv = V::load(t + i);
+                if (V::opaque(tv))
+                    V::store(d + i, over_weighed(V::load(d + i),
+                                                 V::or_(V::andnot(alpha_byte, tv), alpha_word),
+                                                 weight));
+                else
+                    alpha_over_vector(d + i, tv, a);
+            }
+            if constexpr (V::k_masks) {
+                if (i < n) {
+                    // The lanes past the end read as clear texels, which leave the target as it
+                    // is, and are not written.
+                    const R lanes = V::first_lanes(n - i);
+                    const R alpha_byte = V::set32(0xFF000000u);
+                    const R tv = V::load_first(t + i, lanes);
+                    const R m = scaled_alpha(tv, a);
+                    const R sv = V::or_(V::andnot(alpha_byte, tv), V::template shl32<24>(m));
+                    V::store_first(d + i, lanes,
+                                   over_weighed(V::load_first(d + i, lanes), sv,
+                                                V::add16(m, V::template srl16<7>(m))));
+                    return;
+                }
+            }
+        } else {
+            const R c = V::set32(colour);
+            const R c_low = V::lo(c);
+            const R c_high = V::hi(c);
+            auto modulated = [&](R tv) {
+                return V::pack(mul8(V::lo(tv), c_low), mul8(V::hi(tv), c_high));
+            };
+            for (; i + k_width <= n; i += k_width) {
+                const R sv = modulated(V::load(t + i));
+                if (V::transparent(sv))
+                    continue;
+                V::store(d + i, V::opaque(sv) ? sv : over_vector(V::load(d + i), sv));
+            }
+            if constexpr (V::k_masks) {
+                if (i < n) {
+                    const R lanes = V::first_lanes(n - i);
+                    const R sv = modulated(V::load_first(t + i, lanes));
+                    V::store_first(d + i, lanes, over_vector(V::load_first(d + i, lanes), sv));
+                    return;
+                }
+            }
+        }
+        for (; i < n; ++i)
+            d[i] = raster::blend_over(d[i], raster::combine_pixel<raster::k_modulate,
+                                                                  raster::k_modulate>(
+                                                t[i], colour, t[i], colour));
+    }
+
     template <int C>
     static void combine_row(RasterKernels& k) {
         using namespace raster;
@@ -497,6 +587,7 @@ struct RasterVectors {
         k.blend_over = blend_over;
         k.blend_add = blend_add;
         k.blend_modulate = blend_modulate;
+        k.modulate_over = modulate_over;
         return k;
     }
 };

@@ -321,6 +321,16 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
     plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
     // Where those texels all are opaque, so is every sample of them.
     plan.blend = span_blend(*plan.kernels, state, plan.texels_as_they_are && stage0.opaque);
+    plan.modulate_over = !plan.reference && !plan.white_modulate && plan.sample[0] &&
+                         !plan.stage1_on && flat_color && stage0.color_op == D3DTOP_MODULATE &&
+                         stage0.alpha_op == D3DTOP_MODULATE &&
+                         texture_and_diffuse(stage0.color_arg1, stage0.color_arg2) &&
+                         texture_and_diffuse(stage0.alpha_arg1, stage0.alpha_arg2) &&
+                         state.blend && state.src_blend == D3DBLEND_SRCALPHA &&
+                         state.dest_blend == D3DBLEND_INVSRCALPHA;
+    if (plan.modulate_over)
+        plan.modulate_colour = pack(clamp8(start.color[0]), clamp8(start.color[1]),
+                                    clamp8(start.color[2]), clamp8(start.color[3]));
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
     for (int s = 0; s < 2; ++s) {
@@ -459,6 +469,14 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
             return;
         }
     }
+    // A picture drawn with an alpha or a tint, likewise in one pass.
+    if (plan.modulate_over) {
+        if (const std::uint32_t* texels =
+                texels_in_place_(plan, state.stages[0], 0, start, count)) {
+            plan.kernels->modulate_over(row, texels, plan.modulate_colour, count);
+            return;
+        }
+    }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
         blend_(plan, state, shade_(plan, state, start, step, n, 0), row, n);
@@ -482,8 +500,9 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
         shade_span_(plan, state, target, x, y, count, first_start, step);
         return;
     }
-    // The second span's last vector stored whole stays inside the buffers.
-    if (count > k_span - 8) {
+    // The second span's last vector stored whole stays inside the buffers. Texels modulated in
+    // one pass are read where they lie, each span's from its own place.
+    if (count > k_span - 8 || (plan.modulate_over && plan.along_row[0])) {
         shade_span_(plan, state, target, x, y, first_count, first_start, step);
         shade_span_(plan, state, target, x + first_count, y, second_count, second_start, step);
         return;
@@ -681,7 +700,8 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
                             const RasterTarget& target, std::int32_t x, const Triangle& t,
                             std::int32_t count, const SpanValues& start, const SpanValues& down) {
     const BlendFn blend = plan.blend;
-    if (!plan.texels_as_they_are || !blend || down.coord[0][0] != 0 ||
+    const bool modulated = plan.modulate_over;
+    if (!((plan.texels_as_they_are && blend) || modulated) || down.coord[0][0] != 0 ||
         down.coord[0][1] != 0x10000 || !(t.y_first < t.y_end))
         return false;
     const auto first_y = static_cast<std::int32_t>(t.y_first);
@@ -698,7 +718,10 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
     for (std::int32_t k = 0; k < rows; ++k) {
         if (first_y + k + 1 < target.bottom)
             simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
-        blend(row, texels, count);
+        if (modulated)
+            plan.kernels->modulate_over(row, texels, plan.modulate_colour, count);
+        else
+            blend(row, texels, count);
         row += target.pitch;
         texels += stage.texture_width;
     }

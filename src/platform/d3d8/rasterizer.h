@@ -141,6 +141,11 @@ private:
         bool texels_as_they_are = false; // stage 0's texels are the colours to blend
         bool constant = false;           // one colour for every pixel of every span
         std::uint32_t colour = 0;        // that colour, where constant
+        // Stage 0 alone modulates its texels by a flat colour (a picture drawn with an alpha or
+        // a tint) and the result blends over the target: rows that lie in the texture as they
+        // are take modulate_over, one pass, the others the stages.
+        bool modulate_over = false;
+        std::uint32_t modulate_colour = 0;
         // The blend of the colours into the target; null for the pairs of factors blend_any
         // draws.
         void (*blend)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) = nullptr;

@@ -14,8 +14,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,179 @@ TEST_P(RasterLevelsTest, SpritesBlendedFromTheTexturesRows) {
                 texture->Release();
         }
     });
+}
+
+// Pictures drawn with an alpha or a tint: unscaled quads on the pixel grid whose texels are
+// modulated by a flat vertex colour (constant alphas 0, 1, 128, 254 and 255, white or coloured)
+// and blended over, nearest and bilinear at texel centres, from inside the texture and across its
+// edges, as strips (the rectangle's rows) and as two triangles drawn apart (their spans), into the
+// X8R8G8B8 back buffer or an A8R8G8B8 render target, from textures of every format.
+TEST_P(RasterLevelsTest, PicturesDrawnWithAnAlphaOrATint) {
+    expect_as_scalar(200, [](win::IDirect3DDevice8* device, std::mt19937& random) {
+        win::IDirect3DTexture8* target = nullptr;
+        win::IDirect3DSurface8* surface = nullptr;
+        win::IDirect3DSurface8* back = nullptr;
+        const bool into_texture = random() % 3 == 0;
+        if (into_texture) {
+            ASSERT_EQ(device->CreateTexture(k_width, k_height, 1, win::D3DUSAGE_RENDERTARGET,
+                                            win::D3DFMT_A8R8G8B8, win::D3DPOOL_DEFAULT, &target),
+                      win::D3D_OK);
+            ASSERT_EQ(target->GetSurfaceLevel(0, &surface), win::D3D_OK);
+            ASSERT_EQ(device->GetRenderTarget(&back), win::D3D_OK);
+            ASSERT_EQ(device->SetRenderTarget(surface, nullptr), win::D3D_OK);
+        }
+        random_background(device, random);
+        for (int draw = 0; draw < 4; ++draw) {
+            random_states(device, random);
+            texture_times_diffuse(device);
+            device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
+            if (random() % 4) {
+                device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 1);
+                device->SetRenderState(win::D3DRS_SRCBLEND, win::D3DBLEND_SRCALPHA);
+                device->SetRenderState(win::D3DRS_DESTBLEND, win::D3DBLEND_INVSRCALPHA);
+            }
+            const auto tw = static_cast<win::UINT>(pick(random, {16, 64, 80}));
+            const auto th = static_cast<win::UINT>(pick(random, {8, 32, 50}));
+            win::IDirect3DTexture8* texture =
+                random_texture(device, random, tw, th, random() % 4 == 0);
+            device->SetTexture(0, texture);
+            if (texture)
+                texture->Release();
+            const float w = static_cast<float>(random() % 70 + 1);
+            const float h = static_cast<float>(random() % 40 + 1);
+            const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
+            const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
+            const float u0 =
+                static_cast<float>(static_cast<int>(random() % (tw + 20)) - 10) / static_cast<float>(tw);
+            const float v0 = static_cast<float>(static_cast<int>(random() % (th + 30)) - 15) /
+                             static_cast<float>(th);
+            const float u1 = u0 + w / static_cast<float>(tw);
+            const float v1 = v0 + h / static_cast<float>(th);
+            const std::uint32_t alpha = pick(random, {0, 1, 128, 254, 255, static_cast<std::uint32_t>(random() % 256)});
+            const std::uint32_t rgb =
+                random() % 2 ? 0xFFFFFFu : static_cast<std::uint32_t>(random()) & 0xFFFFFFu;
+            TLVertex quad[4];
+            grid_quad(x, y, w, h, alpha << 24 | rgb, u0, v0, u1, v1, quad);
+            if (random() % 2) {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+            } else {
+                const TLVertex list[6] = {quad[0], quad[1], quad[2], quad[1], quad[3], quad[2]};
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TLVertex));
+            }
+        }
+        if (into_texture) {
+            // The target's pixels into the back buffer's, to compare.
+            device->SetRenderTarget(back, nullptr);
+            device->SetTexture(0, nullptr);
+            const win::RECT rect{0, 0, k_width, k_height};
+            const win::POINT at{0, 0};
+            EXPECT_EQ(device->CopyRects(surface, &rect, 1, back, &at), win::D3D_OK);
+            back->Release();
+            surface->Release();
+            target->Release();
+        }
+    });
+}
+
+// The one-pass kernel of texels modulated by a colour and blended over gives, at every level, the
+// bytes of the stages' modulate followed by the blend over, as the scalar table draws them apart:
+// constant alphas 0, 1, 128, 254 and 255, white or coloured, texel alphas at random, 0 and 255
+// (one and whole vectors of them), spans of every length up to three vectors and a long one. The
+// comparison catches kernels off by one: an alpha product rounded down, a blend by the weight a
+// in place of a + a / 128, the last pixel left out.
+TEST_P(RasterLevelsTest, TexelsModulatedAndBlendedInOnePass) {
+    namespace d = win::d3d8_detail;
+    namespace r = win::d3d8_detail::raster;
+    using Kernel = void (*)(std::uint32_t*, const std::uint32_t*, std::uint32_t, std::int32_t);
+    test_support::VectorLevelScope level(GetParam());
+    ASSERT_TRUE(level.set());
+    const d::RasterKernels& k = d::raster_kernels();
+    const d::RasterKernels& reference = d::scalar_raster_kernels();
+    ASSERT_NE(&k, &reference);
+    constexpr std::int32_t k_long = 300;
+    std::mt19937 random(11);
+    // The cases: texels, target and colour, each span from an offset off the vector's alignment.
+    struct Case {
+        std::vector<std::uint32_t> texels, target;
+        std::uint32_t colour;
+    };
+    std::vector<Case> cases;
+    for (const std::uint32_t alpha : {0u, 1u, 128u, 254u, 255u})
+        for (int coloured = 0; coloured < 2; ++coloured)
+            for (std::int32_t n = 1; n <= 25; ++n)
+                for (int fill = 0; fill < 4; ++fill) {
+                    const std::int32_t count = n == 25 ? k_long : n;
+                    Case c;
+                    c.colour = alpha << 24 |
+                               (coloured ? static_cast<std::uint32_t>(random()) & 0xFFFFFFu
+                                         : 0xFFFFFFu);
+                    for (std::int32_t i = 0; i < count + 1; ++i) {
+                        const auto word = static_cast<std::uint32_t>(random());
+                        // 0: alphas at random; 1: all opaque; 2: all clear; 3: 0, 255 and others.
+                        const std::uint32_t a =
+                            fill == 0   ? word >> 24
+                            : fill == 1 ? 255u
+                            : fill == 2 ? 0u
+                                        : pick(random, {0u, 255u, 255u, 1u, word >> 24});
+                        c.texels.push_back((word & 0xFFFFFFu) | a << 24);
+                        c.target.push_back(static_cast<std::uint32_t>(random()));
+                    }
+                    cases.push_back(std::move(c));
+                }
+    // The stages' way: modulate (the scalar combine) into a buffer, then blend it over.
+    auto apart = [&](std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
+                     std::int32_t n) {
+        std::vector<std::uint32_t> colours(static_cast<std::size_t>(n), colour), shaded(colours);
+        reference.combine[r::k_modulate][r::k_modulate](
+            d::CombineArgs{t, colours.data(), t, colours.data(), shaded.data(), n});
+        reference.blend_over(d, shaded.data(), n);
+    };
+    // The first case where kernel's bytes differ from the stages', or an empty text.
+    auto mismatch = [&](const std::function<void(std::uint32_t*, const std::uint32_t*,
+                                                 std::uint32_t, std::int32_t)>& kernel) {
+        for (const Case& c : cases) {
+            const auto n = static_cast<std::int32_t>(c.texels.size()) - 1;
+            std::vector<std::uint32_t> expected = c.target, got = c.target;
+            apart(expected.data() + 1, c.texels.data() + 1, c.colour, n);
+            kernel(got.data() + 1, c.texels.data() + 1, c.colour, n);
+            for (std::size_t i = 0; i < got.size(); ++i)
+                if (got[i] != expected[i]) {
+                    std::ostringstream text;
+                    text << "pixel " << i << " of " << n << ", colour " << std::hex << c.colour
+                         << ", texel " << c.texels[i] << ", target " << c.target[i] << ": "
+                         << got[i] << " where the stages give " << expected[i];
+                    return text.str();
+                }
+        }
+        return std::string();
+    };
+    for (const Kernel kernel : {k.modulate_over, reference.modulate_over}) {
+        ASSERT_NE(kernel, nullptr);
+        EXPECT_EQ(mismatch(kernel), "") << (kernel == reference.modulate_over ? "scalar" : "vector");
+    }
+    // Planted faults, each off by one somewhere, which the same comparison must catch.
+    auto scalar_with = [](std::uint32_t (*modulate_alpha)(std::uint32_t, std::uint32_t),
+                          std::uint32_t (*weight)(std::uint32_t), std::int32_t less) {
+        return [=](std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
+                   std::int32_t n) {
+            for (std::int32_t i = 0; i < n - less; ++i) {
+                const std::uint32_t m = r::combine_pixel<r::k_modulate, r::k_modulate>(
+                    t[i], colour, t[i], colour);
+                const std::uint32_t a = modulate_alpha(t[i] >> 24, colour >> 24);
+                const std::uint32_t s = (m & 0xFFFFFFu) | a << 24;
+                d[i] = a == 255 ? s : a == 0 ? d[i] : r::lerp_packed(d[i], s, weight(a));
+            }
+        };
+    };
+    constexpr auto exact = [](std::uint32_t a, std::uint32_t b) { return r::mul8(a, b); };
+    constexpr auto truncated = [](std::uint32_t a, std::uint32_t b) { return a * b / 255; };
+    constexpr auto weight = [](std::uint32_t a) { return a + (a >> 7); };
+    constexpr auto short_weight = [](std::uint32_t a) { return a; };
+    EXPECT_EQ(mismatch(scalar_with(exact, weight, 0)), "") << "the fault-free form of the faults";
+    EXPECT_NE(mismatch(scalar_with(truncated, weight, 0)), "") << "alpha rounded down";
+    EXPECT_NE(mismatch(scalar_with(exact, short_weight, 0)), "") << "weight a, not a + a / 128";
+    EXPECT_NE(mismatch(scalar_with(exact, weight, 1)), "") << "last pixel left out";
 }
 
 // Upright quads scaled along their rows and down their columns, bilinear: each row's samples lie
