@@ -85,8 +85,7 @@ void blend_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         d[i] = Blend(d[i], s[i]);
 }
 
-void modulate_over(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
-                   std::int32_t n) {
+void modulate_over(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i)
         d[i] = blend_over(d[i], combine_pixel<k_modulate, k_modulate>(t[i], colour, t[i], colour));
 }

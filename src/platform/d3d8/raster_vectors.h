@@ -510,9 +510,9 @@ struct RasterVectors {
             for (; i + k_width <= n; i += k_width) {
                 const R tv = V::load(t + i);
                 if (V::opaque(tv))
-                    V::store(d + i, over_weighed(V::load(d + i),
-                                                 V::or_(V::andnot(alpha_byte, tv), alpha_word),
-                                                 weight));
+                    V::store(d + i,
+                             over_weighed(V::load(d + i),
+                                          V::or_(V::andnot(alpha_byte, tv), alpha_word), weight));
                 else
                     alpha_over_vector(d + i, tv, a);
             }
@@ -554,9 +554,9 @@ struct RasterVectors {
             }
         }
         for (; i < n; ++i)
-            d[i] = raster::blend_over(d[i], raster::combine_pixel<raster::k_modulate,
-                                                                  raster::k_modulate>(
-                                                t[i], colour, t[i], colour));
+            d[i] = raster::blend_over(
+                d[i], raster::combine_pixel<raster::k_modulate, raster::k_modulate>(t[i], colour,
+                                                                                    t[i], colour));
     }
 
     template <int C>

@@ -321,13 +321,12 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
     plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
     // Where those texels all are opaque, so is every sample of them.
     plan.blend = span_blend(*plan.kernels, state, plan.texels_as_they_are && stage0.opaque);
-    plan.modulate_over = !plan.reference && !plan.white_modulate && plan.sample[0] &&
-                         !plan.stage1_on && flat_color && stage0.color_op == D3DTOP_MODULATE &&
-                         stage0.alpha_op == D3DTOP_MODULATE &&
-                         texture_and_diffuse(stage0.color_arg1, stage0.color_arg2) &&
-                         texture_and_diffuse(stage0.alpha_arg1, stage0.alpha_arg2) &&
-                         state.blend && state.src_blend == D3DBLEND_SRCALPHA &&
-                         state.dest_blend == D3DBLEND_INVSRCALPHA;
+    plan.modulate_over =
+        !plan.reference && !plan.white_modulate && plan.sample[0] && !plan.stage1_on &&
+        flat_color && stage0.color_op == D3DTOP_MODULATE && stage0.alpha_op == D3DTOP_MODULATE &&
+        texture_and_diffuse(stage0.color_arg1, stage0.color_arg2) &&
+        texture_and_diffuse(stage0.alpha_arg1, stage0.alpha_arg2) && state.blend &&
+        state.src_blend == D3DBLEND_SRCALPHA && state.dest_blend == D3DBLEND_INVSRCALPHA;
     if (plan.modulate_over)
         plan.modulate_colour = pack(clamp8(start.color[0]), clamp8(start.color[1]),
                                     clamp8(start.color[2]), clamp8(start.color[3]));

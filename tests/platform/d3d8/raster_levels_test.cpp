@@ -441,13 +441,14 @@ TEST_P(RasterLevelsTest, PicturesDrawnWithAnAlphaOrATint) {
             const float h = static_cast<float>(random() % 40 + 1);
             const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
             const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
-            const float u0 =
-                static_cast<float>(static_cast<int>(random() % (tw + 20)) - 10) / static_cast<float>(tw);
+            const float u0 = static_cast<float>(static_cast<int>(random() % (tw + 20)) - 10) /
+                             static_cast<float>(tw);
             const float v0 = static_cast<float>(static_cast<int>(random() % (th + 30)) - 15) /
                              static_cast<float>(th);
             const float u1 = u0 + w / static_cast<float>(tw);
             const float v1 = v0 + h / static_cast<float>(th);
-            const std::uint32_t alpha = pick(random, {0, 1, 128, 254, 255, static_cast<std::uint32_t>(random() % 256)});
+            const std::uint32_t alpha =
+                pick(random, {0, 1, 128, 254, 255, static_cast<std::uint32_t>(random() % 256)});
             const std::uint32_t rgb =
                 random() % 2 ? 0xFFFFFFu : static_cast<std::uint32_t>(random()) & 0xFFFFFFu;
             TLVertex quad[4];
@@ -503,9 +504,9 @@ TEST_P(RasterLevelsTest, TexelsModulatedAndBlendedInOnePass) {
                 for (int fill = 0; fill < 4; ++fill) {
                     const std::int32_t count = n == 25 ? k_long : n;
                     Case c;
-                    c.colour = alpha << 24 |
-                               (coloured ? static_cast<std::uint32_t>(random()) & 0xFFFFFFu
-                                         : 0xFFFFFFu);
+                    c.colour =
+                        alpha << 24 |
+                        (coloured ? static_cast<std::uint32_t>(random()) & 0xFFFFFFu : 0xFFFFFFu);
                     for (std::int32_t i = 0; i < count + 1; ++i) {
                         const auto word = static_cast<std::uint32_t>(random());
                         // 0: alphas at random; 1: all opaque; 2: all clear; 3: 0, 255 and others.
@@ -548,16 +549,16 @@ TEST_P(RasterLevelsTest, TexelsModulatedAndBlendedInOnePass) {
     };
     for (const Kernel kernel : {k.modulate_over, reference.modulate_over}) {
         ASSERT_NE(kernel, nullptr);
-        EXPECT_EQ(mismatch(kernel), "") << (kernel == reference.modulate_over ? "scalar" : "vector");
+        EXPECT_EQ(mismatch(kernel), "")
+            << (kernel == reference.modulate_over ? "scalar" : "vector");
     }
     // Planted faults, each off by one somewhere, which the same comparison must catch.
     auto scalar_with = [](std::uint32_t (*modulate_alpha)(std::uint32_t, std::uint32_t),
                           std::uint32_t (*weight)(std::uint32_t), std::int32_t less) {
-        return [=](std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
-                   std::int32_t n) {
+        return [=](std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour, std::int32_t n) {
             for (std::int32_t i = 0; i < n - less; ++i) {
-                const std::uint32_t m = r::combine_pixel<r::k_modulate, r::k_modulate>(
-                    t[i], colour, t[i], colour);
+                const std::uint32_t m =
+                    r::combine_pixel<r::k_modulate, r::k_modulate>(t[i], colour, t[i], colour);
                 const std::uint32_t a = modulate_alpha(t[i] >> 24, colour >> 24);
                 const std::uint32_t s = (m & 0xFFFFFFu) | a << 24;
                 d[i] = a == 255 ? s : a == 0 ? d[i] : r::lerp_packed(d[i], s, weight(a));
