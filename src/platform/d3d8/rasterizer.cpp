@@ -127,12 +127,16 @@ std::int32_t to_fixed32(double v) {
 // The values a triangle or line interpolates: four colour channels, two coordinate pairs.
 constexpr int k_values = 8;
 
-void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values]) {
+// The coordinates of the first stages only: the others' are left 0.
+void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values],
+                   int stages = 2) {
     out[0] = v.diffuse >> 24;
     out[1] = (v.diffuse >> 16) & 0xFF;
     out[2] = (v.diffuse >> 8) & 0xFF;
     out[3] = v.diffuse & 0xFF;
-    for (int s = 0; s < 2; ++s) {
+    for (int s = stages; s < 2; ++s)
+        out[4 + 2 * s] = out[5 + 2 * s] = 0;
+    for (int s = 0; s < stages; ++s) {
         const RasterStage& stage = state.stages[s];
         const DWORD index = stage.coord_index < 2 ? stage.coord_index : 0;
         out[4 + 2 * s] = static_cast<double>(v.tex[index][0]) * stage.texture_width;
@@ -193,23 +197,6 @@ bool samples_target(const RasterState& state, const RasterTarget& target) {
 EdgeCeil::EdgeCeil(const RasterVertex& p, const RasterVertex& q)
     : m_x(p.x), m_y(p.y), m_dx(static_cast<double>(q.x) - p.x),
       m_dy(static_cast<double>(q.y) - p.y), m_reciprocal(1.0 / m_dy) {}
-
-double EdgeCeil::at(double y) const {
-    // An upright edge: the product is 0, and both ways give its own x rounded up.
-    if (m_dx == 0 && m_dy != 0)
-        return std::ceil(m_x);
-    const double t = (y - m_y) * m_dx;
-    const double moved = t * m_reciprocal;
-    const double quick = m_x + moved;
-    if (std::isfinite(quick)) {
-        const double up = std::ceil(quick);
-        // Far beyond the error of the two roundings the division saves.
-        const double margin = (std::fabs(m_x) + std::fabs(moved)) * 0x1p-45;
-        if (up - quick > margin && quick - (up - 1.0) > margin)
-            return up;
-    }
-    return std::ceil(m_x + t / m_dy);
-}
 
 bool EdgeCeil::same_as(const EdgeCeil& other) const {
     auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
@@ -574,6 +561,9 @@ bool Rasterizer::one_exact_function_(const Triangle& t0, const Triangle& t1,
     for (const Triangle* t : {&t0, &t1})
         if (!(std::fabs(t->ax) <= k_place && std::fabs(t->ay) <= k_place))
             return false;
+    // The digits the first vertices' places need, looked at once for every value.
+    const int x_bits = std::max(fraction_bits(t0.ax), fraction_bits(t1.ax));
+    const int y_bits = std::max(fraction_bits(t0.ay), fraction_bits(t1.ay));
     for (int s = 0; s < 2; ++s) {
         if (!t0.coords[s])
             continue;
@@ -584,10 +574,10 @@ bool Rasterizer::one_exact_function_(const Triangle& t0, const Triangle& t1,
             if (ddx != t1.ddx[i] || ddy != t1.ddy[i] || !(std::fabs(ddx) <= k_slope) ||
                 !(std::fabs(ddy) <= k_slope))
                 return false;
+            if (x_bits + fraction_bits(ddx) > 16 || y_bits + fraction_bits(ddy) > 16)
+                return false;
             for (const Triangle* t : {&t0, &t1})
-                if (!(std::fabs(t->va[i]) <= k_value) || fraction_bits(t->va[i]) > 16 ||
-                    fraction_bits(t->ax) + fraction_bits(ddx) > 16 ||
-                    fraction_bits(t->ay) + fraction_bits(ddy) > 16)
+                if (!(std::fabs(t->va[i]) <= k_value) || fraction_bits(t->va[i]) > 16)
                     return false;
             // The second's first vertex lies on the first's function.
             if (t0.va[i] + (t1.ax - t0.ax) * ddx + (t1.ay - t0.ay) * ddy != t1.va[i])
@@ -639,8 +629,8 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     bottom.x = x[(upper & 1u) ^ 1u];
     bottom.y = y[1];
     const EdgeCeil diagonal(top, bottom);
-    const double left_edge = std::ceil(static_cast<double>(x[0]));
-    const double right_edge = std::ceil(static_cast<double>(x[1]));
+    const double left_edge = round_up(static_cast<double>(x[0]));
+    const double right_edge = round_up(static_cast<double>(x[1]));
     // Edges through a row are rounded monotonically in y, so a diagonal between the sides on
     // the first and last rows lies between them on every row: each row is the rectangle's span,
     // split where the diagonal crosses it, every pixel of it once.
@@ -722,15 +712,16 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
     if ((state.cull == D3DCULL_CCW && area < 0) || (state.cull == D3DCULL_CW && area > 0))
         return false;
 
-    double vb[k_values], vc[k_values];
-    vertex_values(state, a, t.va);
-    vertex_values(state, b, vb);
-    vertex_values(state, c, vc);
     // The gradients the spans read: no colour ones for a flat colour (they are 0), no
     // coordinates for a stage that is off.
     t.flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
     t.coords[0] = state.stages[0].color_op != D3DTOP_DISABLE;
     t.coords[1] = t.coords[0] && state.stages[1].color_op != D3DTOP_DISABLE;
+    const int stages = t.coords[1] ? 2 : 1;
+    double vb[k_values], vc[k_values];
+    vertex_values(state, a, t.va, stages);
+    vertex_values(state, b, vb, stages);
+    vertex_values(state, c, vc, stages);
     const bool needed[k_values] = {!t.flat_color, !t.flat_color, !t.flat_color, !t.flat_color,
                                    t.coords[0],   t.coords[0],   t.coords[1],   t.coords[1]};
     const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
@@ -781,8 +772,8 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
     t.plan = like && alike_(*like, t)
                  ? like->plan
                  : plan_(state, target, t.flat_color, t.start, t.step, t.linear);
-    t.y_first = std::max<double>(std::ceil(top.y), target.top);
-    t.y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
+    t.y_first = std::max<double>(round_up(top.y), target.top);
+    t.y_end = std::min<double>(round_up(bottom.y), target.bottom);
     return true;
 }
 
@@ -806,7 +797,7 @@ bool Rasterizer::row_(const Triangle& t, const RasterTarget& target, double y, R
     return true;
 }
 
-void Rasterizer::row_values_(const Triangle& t, double y, Row& row) {
+inline void Rasterizer::row_values_(const Triangle& t, double y, Row& row) {
     auto value = [&](int i) {
         return t.va[i] + (row.x_first - t.ax) * t.ddx[i] + (y - t.ay) * t.ddy[i];
     };

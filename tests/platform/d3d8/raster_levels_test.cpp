@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -748,6 +750,40 @@ TEST(EdgeCeil, EveryRowRoundsUpAsTheDivisionDoes) {
         }
     }
     EXPECT_GT(whole, 1000);
+}
+
+// The edges' and rows' rounding up is std::ceil to the bit: the sign of a zero, halves, values
+// a rounding below a whole number, the last fractions below 2^52, whole numbers beyond it,
+// infinities and NaN.
+TEST(RoundUp, IsTheLibrarysCeilingBitForBit) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1e-300,
+                            -1e-300,
+                            1.0,
+                            -1.0,
+                            2.5,
+                            -2.5,
+                            std::nextafter(3.0, 0.0),
+                            std::nextafter(-3.0, 0.0),
+                            std::nextafter(3.0, 4.0),
+                            std::nextafter(-3.0, -4.0),
+                            0x1p52 - 0.5,
+                            -(0x1p52 - 0.5),
+                            0x1p52,
+                            -0x1p52,
+                            0x1p60 + 4096.0,
+                            -0x1p60,
+                            1e300,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    for (const double v : cases)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(win::d3d8_detail::round_up(v)),
+                  std::bit_cast<std::uint64_t>(std::ceil(v)))
+            << v;
+    EXPECT_TRUE(std::isnan(win::d3d8_detail::round_up(std::nan(""))));
 }
 
 std::string level_label(const ::testing::TestParamInfo<VectorLevel>& info) {
