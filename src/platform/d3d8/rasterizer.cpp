@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace win::d3d8_detail {
 
@@ -734,7 +735,12 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
         t.ddx[i] = (d1 * e2y - d2 * e1y) / area;
         t.ddy[i] = (d2 * e1x - d1 * e2x) / area;
     }
-    t.step = span_values(t.ddx);
+    // The steps of the values the spans read; the others' gradients are 0, as are their steps.
+    for (int i = 0; i < 4; ++i)
+        t.step.color[i] = needed[i] ? to_fixed32(t.ddx[i]) : 0;
+    for (int s = 0; s < 2; ++s)
+        for (int j = 0; j < 2; ++j)
+            t.step.coord[s][j] = needed[4 + 2 * s + j] ? to_fixed64(t.ddx[4 + 2 * s + j]) : 0;
 
     // Magnified stages take the magnification filter, the others the minification filter.
     for (int s = 0; s < 2; ++s) {
@@ -865,7 +871,39 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int i = 0; i < 3 && shared[j] < 0; ++i)
             if (edges[1][j]->same_as(*edges[0][i]))
                 shared[j] = i;
+    // Each row's values as row_values_ works them out: the ones the spans read, over the
+    // triangle's own, which the rows take once.
     Row rows[2];
+    for (int k = 0; k < 2; ++k)
+        rows[k].start = t[k].start;
+    auto row_values = [](const Triangle& tk, double y, Row& row) {
+        const double across = row.x_first - tk.ax;
+        const double down = y - tk.ay;
+        auto value = [&](int i) { return tk.va[i] + across * tk.ddx[i] + down * tk.ddy[i]; };
+        if (!tk.flat_color)
+            for (int i = 0; i < 4; ++i)
+                row.start.color[i] = to_fixed32(value(i));
+        for (int s = 0; s < 2; ++s)
+            if (tk.coords[s])
+                for (int j = 0; j < 2; ++j)
+                    row.start.coord[s][j] = to_fixed64(value(4 + 2 * s + j));
+    };
+    // Whether the left span's values carried on over its n pixels are the right one's. Alike
+    // triangles share the flat colour and the coordinates no stage reads, and their steps are 0:
+    // only the values the rows work out can differ.
+    auto carries_on = [](const Triangle& tl, const Row& left, std::int32_t n, const Row& right) {
+        if (!tl.flat_color)
+            for (int i = 0; i < 4; ++i)
+                if (static_cast<std::int32_t>(left.start.color[i] + std::int64_t{tl.step.color[i]} *
+                                                                        n) != right.start.color[i])
+                    return false;
+        for (int s = 0; s < 2; ++s)
+            if (tl.coords[s])
+                for (int j = 0; j < 2; ++j)
+                    if (left.start.coord[s][j] + tl.step.coord[s][j] * n != right.start.coord[s][j])
+                        return false;
+        return true;
+    };
     for (double y = y_first; y < y_end; y += 1.0) {
         bool has[2] = {false, false};
         double first_x[3] = {0, 0, 0};
@@ -892,16 +930,14 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
             Row& left = rows[l];
             Row& right = rows[1 - l];
             if (left.x_end == right.x_first) {
-                row_values_(t[l], y, left);
+                row_values(t[l], y, left);
                 valued[l] = true;
                 bool joined = one_function;
                 if (!joined) {
-                    SpanValues carried = left.start;
-                    advance(carried, t[l].step,
-                            static_cast<std::int32_t>(left.x_end - left.x_first));
-                    row_values_(t[1 - l], y, right);
+                    row_values(t[1 - l], y, right);
                     valued[1 - l] = true;
-                    joined = same_values(carried, right.start);
+                    joined = carries_on(
+                        t[l], left, static_cast<std::int32_t>(left.x_end - left.x_first), right);
                 }
                 const auto x_first = static_cast<std::int32_t>(left.x_first);
                 if (joined) {
@@ -923,7 +959,7 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
             if (!has[k])
                 continue;
             if (!valued[k])
-                row_values_(t[k], y, rows[k]);
+                row_values(t[k], y, rows[k]);
             shade_span_(t[k].plan, state, target, static_cast<std::int32_t>(rows[k].x_first), row_y,
                         static_cast<std::int32_t>(rows[k].x_end - rows[k].x_first), rows[k].start,
                         t[k].step);
@@ -959,7 +995,6 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     // written back, a buffer at a time.
     std::uint32_t* batch[k_span];
     std::int32_t batched = 0;
-    bool colour_filled = false;
     auto blend_batch = [&] {
         if (batched == 0)
             return;
@@ -975,6 +1010,34 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     const double other_along = x_major ? dy : dx;
     const double left = target.left, right = target.right;
     const double top = target.top, bottom = target.bottom;
+    // The rest of a line of one colour and no texture, from pixel p on: each pixel set to the
+    // colour or batched to blend, with the axis and the direction fixed for the loop.
+    auto rest_of_line = [&](auto x_major_kind, auto forward_kind, double p) {
+        constexpr bool k_x_major = decltype(x_major_kind)::value;
+        constexpr bool k_forward = decltype(forward_kind)::value;
+        const std::uint32_t colour = line_plan.colour;
+        for (; k_forward ? p < to : p > to; p += k_forward ? 1.0 : -1.0) {
+            if (std::fabs(p) > limit)
+                break;
+            const double t = (p - from) / along;
+            const double other = other_from + t * other_along;
+            const double rounded = -round_up(-(other + 0.5)); // the floor
+            const double px = k_x_major ? p : rounded;
+            const double py = k_x_major ? rounded : p;
+            if (px < left || px >= right || py < top || py >= bottom)
+                continue;
+            std::uint32_t* const pixel = target.pixels +
+                                         static_cast<std::ptrdiff_t>(py) * target.pitch +
+                                         static_cast<std::int32_t>(px);
+            if (!state.blend) {
+                *pixel = colour;
+                continue;
+            }
+            batch[batched++] = pixel;
+            if (batched == k_span)
+                blend_batch();
+        }
+    };
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -988,21 +1051,15 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         // A line of one colour has one plan, and without a texture one shaded colour that
         // needs no values.
         if (planned && flat && line_plan.constant) {
-            std::uint32_t* const pixel = target.pixels +
-                                         static_cast<std::ptrdiff_t>(py) * target.pitch +
-                                         static_cast<std::int32_t>(px);
-            if (!state.blend) {
-                *pixel = line_plan.colour;
-                continue;
-            }
-            if (!colour_filled) {
+            if (state.blend)
                 std::fill_n(m_current, k_span, line_plan.colour);
-                colour_filled = true;
-            }
-            batch[batched++] = pixel;
-            if (batched == k_span)
-                blend_batch();
-            continue;
+            const std::true_type yes;
+            const std::false_type no;
+            if (x_major)
+                along > 0 ? rest_of_line(yes, yes, p) : rest_of_line(yes, no, p);
+            else
+                along > 0 ? rest_of_line(no, yes, p) : rest_of_line(no, no, p);
+            break;
         }
         double values[k_values];
         for (int i = 0; i < k_values; ++i)
