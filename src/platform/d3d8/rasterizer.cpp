@@ -129,8 +129,8 @@ std::int32_t to_fixed32(double v) {
 constexpr int k_values = 8;
 
 // The coordinates of the first stages only: the others' are left 0.
-void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values],
-                   int stages = 2) {
+inline void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values],
+                          int stages = 2) {
     out[0] = v.diffuse >> 24;
     out[1] = (v.diffuse >> 16) & 0xFF;
     out[2] = (v.diffuse >> 8) & 0xFF;
@@ -696,7 +696,7 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
     return true;
 }
 
-bool Rasterizer::alike_(const Triangle& t0, const Triangle& t1) {
+inline bool Rasterizer::alike_(const Triangle& t0, const Triangle& t1) {
     return t0.flat_color == t1.flat_color && same_values(t0.start, t1.start) &&
            same_values(t0.step, t1.step) && t0.linear[0] == t1.linear[0] &&
            t0.linear[1] == t1.linear[1];
