@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace win::d3d8_detail {
 
@@ -127,12 +128,16 @@ std::int32_t to_fixed32(double v) {
 // The values a triangle or line interpolates: four colour channels, two coordinate pairs.
 constexpr int k_values = 8;
 
-void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values]) {
+// The coordinates of the first stages only: the others' are left 0.
+inline void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values],
+                          int stages = 2) {
     out[0] = v.diffuse >> 24;
     out[1] = (v.diffuse >> 16) & 0xFF;
     out[2] = (v.diffuse >> 8) & 0xFF;
     out[3] = v.diffuse & 0xFF;
-    for (int s = 0; s < 2; ++s) {
+    for (int s = stages; s < 2; ++s)
+        out[4 + 2 * s] = out[5 + 2 * s] = 0;
+    for (int s = 0; s < stages; ++s) {
         const RasterStage& stage = state.stages[s];
         const DWORD index = stage.coord_index < 2 ? stage.coord_index : 0;
         out[4 + 2 * s] = static_cast<double>(v.tex[index][0]) * stage.texture_width;
@@ -193,23 +198,6 @@ bool samples_target(const RasterState& state, const RasterTarget& target) {
 EdgeCeil::EdgeCeil(const RasterVertex& p, const RasterVertex& q)
     : m_x(p.x), m_y(p.y), m_dx(static_cast<double>(q.x) - p.x),
       m_dy(static_cast<double>(q.y) - p.y), m_reciprocal(1.0 / m_dy) {}
-
-double EdgeCeil::at(double y) const {
-    // An upright edge: the product is 0, and both ways give its own x rounded up.
-    if (m_dx == 0 && m_dy != 0)
-        return std::ceil(m_x);
-    const double t = (y - m_y) * m_dx;
-    const double moved = t * m_reciprocal;
-    const double quick = m_x + moved;
-    if (std::isfinite(quick)) {
-        const double up = std::ceil(quick);
-        // Far beyond the error of the two roundings the division saves.
-        const double margin = (std::fabs(m_x) + std::fabs(moved)) * 0x1p-45;
-        if (up - quick > margin && quick - (up - 1.0) > margin)
-            return up;
-    }
-    return std::ceil(m_x + t / m_dy);
-}
 
 bool EdgeCeil::same_as(const EdgeCeil& other) const {
     auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
@@ -592,6 +580,9 @@ bool Rasterizer::one_exact_function_(const Triangle& t0, const Triangle& t1,
     for (const Triangle* t : {&t0, &t1})
         if (!(std::fabs(t->ax) <= k_place && std::fabs(t->ay) <= k_place))
             return false;
+    // The digits the first vertices' places need, looked at once for every value.
+    const int x_bits = std::max(fraction_bits(t0.ax), fraction_bits(t1.ax));
+    const int y_bits = std::max(fraction_bits(t0.ay), fraction_bits(t1.ay));
     for (int s = 0; s < 2; ++s) {
         if (!t0.coords[s])
             continue;
@@ -602,10 +593,10 @@ bool Rasterizer::one_exact_function_(const Triangle& t0, const Triangle& t1,
             if (ddx != t1.ddx[i] || ddy != t1.ddy[i] || !(std::fabs(ddx) <= k_slope) ||
                 !(std::fabs(ddy) <= k_slope))
                 return false;
+            if (x_bits + fraction_bits(ddx) > 16 || y_bits + fraction_bits(ddy) > 16)
+                return false;
             for (const Triangle* t : {&t0, &t1})
-                if (!(std::fabs(t->va[i]) <= k_value) || fraction_bits(t->va[i]) > 16 ||
-                    fraction_bits(t->ax) + fraction_bits(ddx) > 16 ||
-                    fraction_bits(t->ay) + fraction_bits(ddy) > 16)
+                if (!(std::fabs(t->va[i]) <= k_value) || fraction_bits(t->va[i]) > 16)
                     return false;
             // The second's first vertex lies on the first's function.
             if (t0.va[i] + (t1.ax - t0.ax) * ddx + (t1.ay - t0.ay) * ddy != t1.va[i])
@@ -657,8 +648,8 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     bottom.x = x[(upper & 1u) ^ 1u];
     bottom.y = y[1];
     const EdgeCeil diagonal(top, bottom);
-    const double left_edge = std::ceil(static_cast<double>(x[0]));
-    const double right_edge = std::ceil(static_cast<double>(x[1]));
+    const double left_edge = round_up(static_cast<double>(x[0]));
+    const double right_edge = round_up(static_cast<double>(x[1]));
     // Edges through a row are rounded monotonically in y, so a diagonal between the sides on
     // the first and last rows lies between them on every row: each row is the rectangle's span,
     // split where the diagonal crosses it, every pixel of it once.
@@ -727,7 +718,7 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
     return true;
 }
 
-bool Rasterizer::alike_(const Triangle& t0, const Triangle& t1) {
+inline bool Rasterizer::alike_(const Triangle& t0, const Triangle& t1) {
     return t0.flat_color == t1.flat_color && same_values(t0.start, t1.start) &&
            same_values(t0.step, t1.step) && t0.linear[0] == t1.linear[0] &&
            t0.linear[1] == t1.linear[1];
@@ -744,15 +735,16 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
     if ((state.cull == D3DCULL_CCW && area < 0) || (state.cull == D3DCULL_CW && area > 0))
         return false;
 
-    double vb[k_values], vc[k_values];
-    vertex_values(state, a, t.va);
-    vertex_values(state, b, vb);
-    vertex_values(state, c, vc);
     // The gradients the spans read: no colour ones for a flat colour (they are 0), no
     // coordinates for a stage that is off.
     t.flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
     t.coords[0] = state.stages[0].color_op != D3DTOP_DISABLE;
     t.coords[1] = t.coords[0] && state.stages[1].color_op != D3DTOP_DISABLE;
+    const int stages = t.coords[1] ? 2 : 1;
+    double vb[k_values], vc[k_values];
+    vertex_values(state, a, t.va, stages);
+    vertex_values(state, b, vb, stages);
+    vertex_values(state, c, vc, stages);
     const bool needed[k_values] = {!t.flat_color, !t.flat_color, !t.flat_color, !t.flat_color,
                                    t.coords[0],   t.coords[0],   t.coords[1],   t.coords[1]};
     const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
@@ -765,7 +757,12 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
         t.ddx[i] = (d1 * e2y - d2 * e1y) / area;
         t.ddy[i] = (d2 * e1x - d1 * e2x) / area;
     }
-    t.step = span_values(t.ddx);
+    // The steps of the values the spans read; the others' gradients are 0, as are their steps.
+    for (int i = 0; i < 4; ++i)
+        t.step.color[i] = needed[i] ? to_fixed32(t.ddx[i]) : 0;
+    for (int s = 0; s < 2; ++s)
+        for (int j = 0; j < 2; ++j)
+            t.step.coord[s][j] = needed[4 + 2 * s + j] ? to_fixed64(t.ddx[4 + 2 * s + j]) : 0;
 
     // Magnified stages take the magnification filter, the others the minification filter.
     for (int s = 0; s < 2; ++s) {
@@ -803,8 +800,8 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
     t.plan = like && alike_(*like, t)
                  ? like->plan
                  : plan_(state, target, t.flat_color, t.start, t.step, t.linear);
-    t.y_first = std::max<double>(std::ceil(top.y), target.top);
-    t.y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
+    t.y_first = std::max<double>(round_up(top.y), target.top);
+    t.y_end = std::min<double>(round_up(bottom.y), target.bottom);
     return true;
 }
 
@@ -828,7 +825,7 @@ bool Rasterizer::row_(const Triangle& t, const RasterTarget& target, double y, R
     return true;
 }
 
-void Rasterizer::row_values_(const Triangle& t, double y, Row& row) {
+inline void Rasterizer::row_values_(const Triangle& t, double y, Row& row) {
     auto value = [&](int i) {
         return t.va[i] + (row.x_first - t.ax) * t.ddx[i] + (y - t.ay) * t.ddy[i];
     };
@@ -896,7 +893,39 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int i = 0; i < 3 && shared[j] < 0; ++i)
             if (edges[1][j]->same_as(*edges[0][i]))
                 shared[j] = i;
+    // Each row's values as row_values_ works them out: the ones the spans read, over the
+    // triangle's own, which the rows take once.
     Row rows[2];
+    for (int k = 0; k < 2; ++k)
+        rows[k].start = t[k].start;
+    auto row_values = [](const Triangle& tk, double y, Row& row) {
+        const double across = row.x_first - tk.ax;
+        const double down = y - tk.ay;
+        auto value = [&](int i) { return tk.va[i] + across * tk.ddx[i] + down * tk.ddy[i]; };
+        if (!tk.flat_color)
+            for (int i = 0; i < 4; ++i)
+                row.start.color[i] = to_fixed32(value(i));
+        for (int s = 0; s < 2; ++s)
+            if (tk.coords[s])
+                for (int j = 0; j < 2; ++j)
+                    row.start.coord[s][j] = to_fixed64(value(4 + 2 * s + j));
+    };
+    // Whether the left span's values carried on over its n pixels are the right one's. Alike
+    // triangles share the flat colour and the coordinates no stage reads, and their steps are 0:
+    // only the values the rows work out can differ.
+    auto carries_on = [](const Triangle& tl, const Row& left, std::int32_t n, const Row& right) {
+        if (!tl.flat_color)
+            for (int i = 0; i < 4; ++i)
+                if (static_cast<std::int32_t>(left.start.color[i] + std::int64_t{tl.step.color[i]} *
+                                                                        n) != right.start.color[i])
+                    return false;
+        for (int s = 0; s < 2; ++s)
+            if (tl.coords[s])
+                for (int j = 0; j < 2; ++j)
+                    if (left.start.coord[s][j] + tl.step.coord[s][j] * n != right.start.coord[s][j])
+                        return false;
+        return true;
+    };
     for (double y = y_first; y < y_end; y += 1.0) {
         bool has[2] = {false, false};
         double first_x[3] = {0, 0, 0};
@@ -923,16 +952,14 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
             Row& left = rows[l];
             Row& right = rows[1 - l];
             if (left.x_end == right.x_first) {
-                row_values_(t[l], y, left);
+                row_values(t[l], y, left);
                 valued[l] = true;
                 bool joined = one_function;
                 if (!joined) {
-                    SpanValues carried = left.start;
-                    advance(carried, t[l].step,
-                            static_cast<std::int32_t>(left.x_end - left.x_first));
-                    row_values_(t[1 - l], y, right);
+                    row_values(t[1 - l], y, right);
                     valued[1 - l] = true;
-                    joined = same_values(carried, right.start);
+                    joined = carries_on(
+                        t[l], left, static_cast<std::int32_t>(left.x_end - left.x_first), right);
                 }
                 const auto x_first = static_cast<std::int32_t>(left.x_first);
                 if (joined) {
@@ -954,7 +981,7 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
             if (!has[k])
                 continue;
             if (!valued[k])
-                row_values_(t[k], y, rows[k]);
+                row_values(t[k], y, rows[k]);
             shade_span_(t[k].plan, state, target, static_cast<std::int32_t>(rows[k].x_first), row_y,
                         static_cast<std::int32_t>(rows[k].x_end - rows[k].x_first), rows[k].start,
                         t[k].step);
@@ -990,7 +1017,6 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     // written back, a buffer at a time.
     std::uint32_t* batch[k_span];
     std::int32_t batched = 0;
-    bool colour_filled = false;
     auto blend_batch = [&] {
         if (batched == 0)
             return;
@@ -1006,6 +1032,34 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     const double other_along = x_major ? dy : dx;
     const double left = target.left, right = target.right;
     const double top = target.top, bottom = target.bottom;
+    // The rest of a line of one colour and no texture, from pixel p on: each pixel set to the
+    // colour or batched to blend, with the axis and the direction fixed for the loop.
+    auto rest_of_line = [&](auto x_major_kind, auto forward_kind, double p) {
+        constexpr bool k_x_major = decltype(x_major_kind)::value;
+        constexpr bool k_forward = decltype(forward_kind)::value;
+        const std::uint32_t colour = line_plan.colour;
+        for (; k_forward ? p < to : p > to; p += k_forward ? 1.0 : -1.0) {
+            if (std::fabs(p) > limit)
+                break;
+            const double t = (p - from) / along;
+            const double other = other_from + t * other_along;
+            const double rounded = -round_up(-(other + 0.5)); // the floor
+            const double px = k_x_major ? p : rounded;
+            const double py = k_x_major ? rounded : p;
+            if (px < left || px >= right || py < top || py >= bottom)
+                continue;
+            std::uint32_t* const pixel = target.pixels +
+                                         static_cast<std::ptrdiff_t>(py) * target.pitch +
+                                         static_cast<std::int32_t>(px);
+            if (!state.blend) {
+                *pixel = colour;
+                continue;
+            }
+            batch[batched++] = pixel;
+            if (batched == k_span)
+                blend_batch();
+        }
+    };
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -1019,21 +1073,15 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         // A line of one colour has one plan, and without a texture one shaded colour that
         // needs no values.
         if (planned && flat && line_plan.constant) {
-            std::uint32_t* const pixel = target.pixels +
-                                         static_cast<std::ptrdiff_t>(py) * target.pitch +
-                                         static_cast<std::int32_t>(px);
-            if (!state.blend) {
-                *pixel = line_plan.colour;
-                continue;
-            }
-            if (!colour_filled) {
+            if (state.blend)
                 std::fill_n(m_current, k_span, line_plan.colour);
-                colour_filled = true;
-            }
-            batch[batched++] = pixel;
-            if (batched == k_span)
-                blend_batch();
-            continue;
+            const std::true_type yes;
+            const std::false_type no;
+            if (x_major)
+                along > 0 ? rest_of_line(yes, yes, p) : rest_of_line(yes, no, p);
+            else
+                along > 0 ? rest_of_line(no, yes, p) : rest_of_line(no, no, p);
+            break;
         }
         double values[k_values];
         for (int i = 0; i < k_values; ++i)

@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/d3d8.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,17 @@ struct RasterVertex {
     float tex[2][2] = {}; // the vertex's two coordinate pairs
 };
 
+// std::ceil, sign of zero and all, by a round trip through a whole number: the base processor
+// has no instruction for it, and the library's takes several times as long.
+inline double round_up(double v) {
+    if (!(std::fabs(v) < 0x1p52))
+        return v; // whole already, or not a number
+    double whole = static_cast<double>(static_cast<std::int64_t>(v));
+    if (whole < v)
+        whole += 1.0;
+    return std::copysign(whole, v);
+}
+
 // An edge's x at a row, rounded up to the pixel: ceil(p.x + (y - p.y) · (q.x - p.x) / (q.y -
 // p.y)) exactly. The product with the reciprocal stands for the division wherever it cannot
 // change the ceiling, that is unless it lies within a rounding error or so of a whole pixel.
@@ -65,7 +77,23 @@ class EdgeCeil {
 public:
     EdgeCeil() = default;
     EdgeCeil(const RasterVertex& p, const RasterVertex& q);
-    double at(double y) const;
+    // Inline: the row walks take it two or three times a row.
+    double at(double y) const {
+        // An upright edge: the product is 0, and both ways give its own x rounded up.
+        if (m_dx == 0 && m_dy != 0)
+            return round_up(m_x);
+        const double t = (y - m_y) * m_dx;
+        const double moved = t * m_reciprocal;
+        const double quick = m_x + moved;
+        if (std::isfinite(quick)) {
+            const double up = round_up(quick);
+            // Far beyond the error of the two roundings the division saves.
+            const double margin = (std::fabs(m_x) + std::fabs(moved)) * 0x1p-45;
+            if (up - quick > margin && quick - (up - 1.0) > margin)
+                return up;
+        }
+        return round_up(m_x + t / m_dy);
+    }
     // The same edge from the same end, bit for bit: at gives the same x at every row.
     bool same_as(const EdgeCeil& other) const;
 

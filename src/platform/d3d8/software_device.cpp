@@ -84,11 +84,12 @@ RasterVertex SoftwareDevice::vertex_(const BYTE* vertices, UINT index, UINT stri
     }
     if (fvf & D3DFVF_SPECULAR)
         offset += 4;
-    const DWORD pairs = std::min<DWORD>((fvf >> 8) & 0xF, 2);
-    for (DWORD t = 0; t < pairs; ++t) {
-        std::memcpy(v.tex[t], p + offset, 8);
-        offset += 8;
-    }
+    // The pairs copied by fixed sizes, which compile to moves.
+    const DWORD pairs = (fvf >> 8) & 0xF;
+    if (pairs >= 1)
+        std::memcpy(v.tex[0], p + offset, 8);
+    if (pairs >= 2)
+        std::memcpy(v.tex[1], p + offset + 8, 8);
     return v;
 }
 

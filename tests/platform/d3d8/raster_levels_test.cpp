@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -314,6 +316,41 @@ TEST_P(RasterLevelsTest, RandomTrianglesAndLinesThroughRandomStates) {
                 device->DrawPrimitiveUP(win::D3DPT_LINESTRIP, 2, t, sizeof(TLVertex));
             else
                 device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, t, sizeof(TLVertex));
+        }
+    });
+}
+
+// Lines of one colour and no texture (the renderer's lines), set and blended: along x and along
+// y, forwards and back, shallow and steep, through the target's edges and through pixel centres
+// where the rounding of the other axis falls on a half.
+TEST_P(RasterLevelsTest, LinesOfOneColourInEveryDirection) {
+    struct Line {
+        float x0, y0, x1, y1;
+    };
+    const Line lines[] = {
+        {-10.0f, 5.3f, 80.0f, 30.7f},  // along x, forwards, through the left and right edges
+        {75.2f, 2.4f, 3.1f, 20.9f},    // along x, back
+        {10.6f, -5.0f, 30.2f, 50.0f},  // along y, forwards, through the top and bottom
+        {50.5f, 45.0f, 40.1f, 1.7f},   // along y, back
+        {0.0f, 0.0f, 40.0f, 20.0f},    // halves of the other axis, forwards
+        {60.0f, 30.0f, 20.0f, 10.0f},  // and back
+        {5.0f, 2.0f, 15.0f, 40.0f},    // steep, along y, halves
+        {30.0f, 38.0f, 20.0f, 0.0f},   // and back
+        {3.25f, 20.5f, 63.75f, 20.5f}, // level
+        {33.5f, 39.75f, 33.5f, 0.25f}, // upright, back
+    };
+    expect_as_scalar(4, [&](win::IDirect3DDevice8* device, std::mt19937& random) {
+        random_background(device, random);
+        device->SetTexture(0, nullptr);
+        device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
+        for (const Line& line : lines) {
+            device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, random() % 3 != 0);
+            device->SetRenderState(win::D3DRS_SRCBLEND, win::D3DBLEND_SRCALPHA);
+            device->SetRenderState(win::D3DRS_DESTBLEND, win::D3DBLEND_INVSRCALPHA);
+            const auto colour = static_cast<win::D3DCOLOR>(random());
+            const TLVertex ends[2] = {corner(line.x0, line.y0, colour, 0, 0, 0, 0),
+                                      corner(line.x1, line.y1, colour, 0, 0, 0, 0)};
+            device->DrawPrimitiveUP(win::D3DPT_LINELIST, 1, ends, sizeof(TLVertex));
         }
     });
 }
@@ -924,6 +961,40 @@ TEST(EdgeCeil, EveryRowRoundsUpAsTheDivisionDoes) {
         }
     }
     EXPECT_GT(whole, 1000);
+}
+
+// The edges' and rows' rounding up is std::ceil to the bit: the sign of a zero, halves, values
+// a rounding below a whole number, the last fractions below 2^52, whole numbers beyond it,
+// infinities and NaN.
+TEST(RoundUp, IsTheLibrarysCeilingBitForBit) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1e-300,
+                            -1e-300,
+                            1.0,
+                            -1.0,
+                            2.5,
+                            -2.5,
+                            std::nextafter(3.0, 0.0),
+                            std::nextafter(-3.0, 0.0),
+                            std::nextafter(3.0, 4.0),
+                            std::nextafter(-3.0, -4.0),
+                            0x1p52 - 0.5,
+                            -(0x1p52 - 0.5),
+                            0x1p52,
+                            -0x1p52,
+                            0x1p60 + 4096.0,
+                            -0x1p60,
+                            1e300,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    for (const double v : cases)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(win::d3d8_detail::round_up(v)),
+                  std::bit_cast<std::uint64_t>(std::ceil(v)))
+            << v;
+    EXPECT_TRUE(std::isnan(win::d3d8_detail::round_up(std::nan(""))));
 }
 
 std::string level_label(const ::testing::TestParamInfo<VectorLevel>& info) {
