@@ -65,6 +65,18 @@ private:
     LumoVisualHoldersManager& m_manager;
 };
 
+// The holders of one set share its position: the set moves once, however many of its holders
+// come along.
+void move_each_set_once_(const std::vector<Holder*>& holders, const Point& offset) {
+    std::set<const properties::Properties*> moved;
+    for (Holder* holder : holders) {
+        const properties::Properties* set = holder->properties();
+        if (set && !moved.insert(set).second)
+            continue;
+        holder->set_position(holder->position() + offset);
+    }
+}
+
 void highlight_(Lumo::Graphics& g, Holder* holder, const Lumo::Color& fill,
                 const Lumo::Color& outline) {
     const Lumo::Color saved = g.get_color();
@@ -388,8 +400,7 @@ void LumoVisualHoldersManager::on_mouse_drag(int x, int y) {
     if (selected.empty())
         return;
     HoldersMove& move = current_move_for_(selected);
-    for (Holder* holder : selected)
-        holder->set_position(holder->position() + step);
+    move_each_set_once_(selected, step);
     move.offset = move.offset + step;
 }
 
@@ -453,8 +464,7 @@ void LumoVisualHoldersManager::on_key_down(int key) {
                                    : key == win::VK_RIGHT ? Point(1, 0)
                                    : key == win::VK_UP    ? Point(0, -1)
                                                           : Point(0, 1);
-                for (Holder* holder : selected)
-                    holder->set_position(holder->position() + step);
+                move_each_set_once_(selected, step);
                 move.offset = move.offset + step;
             }
         }
@@ -482,9 +492,11 @@ void LumoVisualHoldersManager::replay_(int direction) {
         return;
     const HoldersMove& move = from.back();
     const Point offset(move.offset.x * direction, move.offset.y * direction);
+    std::vector<Holder*> registered;
     for (Holder* holder : move.holders)
         if (std::find(m.holders.begin(), m.holders.end(), holder) != m.holders.end())
-            holder->set_position(holder->position() + offset);
+            registered.push_back(holder);
+    move_each_set_once_(registered, offset);
     to.push_back(move);
     from.pop_back();
 }

@@ -30,8 +30,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorva::lumo {
@@ -188,21 +190,50 @@ public:
         place_({x, y});
     }
 
-    prop_wnd::SetList& selection() { return m_selection; }
+    // The sets given are live: the selection keeps them only as long as their managers do. The
+    // lists are copies, since a caller may pass what the panel handed out.
+    void select(prop_wnd::SetList sets) {
+        m_selection.clear();
+        add_to_selection(std::move(sets));
+    }
+    void add_to_selection(prop_wnd::SetList sets) {
+        prop_wnd::SetList selected = selected_now();
+        for (properties::Properties* set : sets)
+            if (set && !contains_(selected, set)) {
+                selected.push_back(set);
+                m_selection.push_back(set->weak_from_this());
+            }
+    }
+    void clear_selection() { m_selection.clear(); }
+
+    // The selected sets that still live, in selection order; valid until the next call.
+    const prop_wnd::SetList& selected_now() {
+        m_selected.clear();
+        for (const std::weak_ptr<properties::Properties>& kept : m_selection)
+            if (const std::shared_ptr<properties::Properties> set = kept.lock())
+                m_selected.push_back(set.get());
+        return m_selected;
+    }
 
     // The list, the marks and the rows again, from what the callback lists now. Called at every
     // event of the managers: the list's rows are replaced only when their texts changed, and a
     // hidden panel only forgets the sets that went.
     void rebuild() {
-        m_sets = live_sets_();
-        std::erase_if(m_selection,
-                      [this](properties::Properties* set) { return !contains_(m_sets, set); });
+        const prop_wnd::SetList sets = live_sets_();
+        m_listed.clear();
+        for (properties::Properties* set : sets)
+            m_listed.push_back(set->weak_from_this());
+        std::erase_if(m_selection, [&sets](const std::weak_ptr<properties::Properties>& kept) {
+            const std::shared_ptr<properties::Properties> set = kept.lock();
+            return !set || !contains_(sets, set.get());
+        });
+        const prop_wnd::SetList& selected = selected_now();
         if (!shown())
             return;
         LumoPropertyManager* lang = lang_property_manager();
         std::vector<std::wstring> lines;
-        for (properties::Properties* set : m_sets) {
-            std::wstring line = contains_(m_selection, set) ? L"> " : L"  ";
+        for (properties::Properties* set : sets) {
+            std::wstring line = contains_(selected, set) ? L"> " : L"  ";
             line += zorva::to_wstring(set->name());
             if (lang && set->manager() == lang)
                 line += L"  [lang]";
@@ -217,14 +248,15 @@ public:
                 m_list.add_line(line, false);
             m_list_bar.set_value(position);
         }
-        for (std::size_t i = 0; i < m_sets.size(); ++i)
+        for (std::size_t i = 0; i < sets.size(); ++i)
             m_list.set_line_color(static_cast<int>(i),
-                                  contains_(m_selection, m_sets[i]) ? k_selected_text : k_text);
+                                  contains_(selected, sets[i]) ? k_selected_text : k_text);
         m_rows.clear();
-        for (properties::Properties* set : m_selection) {
-            m_rows.push_back({set, nullptr, zorva::to_wstring(set->name()), {}});
+        for (properties::Properties* set : selected) {
+            m_rows.push_back({set->weak_from_this(), nullptr, zorva::to_wstring(set->name()), {}});
             for (properties::Property* property : set->property_list())
-                m_rows.push_back({set, property, zorva::to_wstring(property->name()),
+                m_rows.push_back({set->weak_from_this(), property,
+                                  zorva::to_wstring(property->name()),
                                   zorva::to_wstring(property->value())});
         }
         m_rows_bar.set_max_value(static_cast<double>(m_rows.size()));
@@ -275,17 +307,19 @@ public:
 
     void list_clicked(int, int index, int) override {
         // The row as the list shows it, still there once the sets are read again.
-        if (index < 0 || static_cast<std::size_t>(index) >= m_sets.size())
+        if (index < 0 || static_cast<std::size_t>(index) >= m_listed.size())
             return;
-        properties::Properties* set = m_sets[static_cast<std::size_t>(index)];
+        const std::shared_ptr<properties::Properties> set =
+            m_listed[static_cast<std::size_t>(index)].lock();
         rebuild();
-        if (!contains_(m_sets, set))
+        const bool listed = std::any_of(m_listed.begin(), m_listed.end(),
+                                        [&](const auto& row) { return row.lock() == set; });
+        if (!set || !listed)
             return;
         if (win::GetKeyState(win::VK_CONTROL) & 0x8000) {
-            if (!contains_(m_selection, set))
-                m_selection.push_back(set);
+            add_to_selection({set.get()});
         } else {
-            m_selection = {set};
+            select({set.get()});
             m_first_row = 0;
         }
         rebuild();
@@ -298,11 +332,12 @@ public:
         }
         // The row is looked up again: a set may have gone since the field was filled.
         const Row_ entered = id >= 0 && id < k_row_count && row_at_(id) ? *row_at_(id) : Row_{};
+        const std::shared_ptr<properties::Properties> set = entered.set.lock();
         rebuild();
         const auto still_there = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row_& row) {
-            return row.set == entered.set && row.property == entered.property;
+            return row.set.lock() == set && row.property == entered.property;
         });
-        if (!entered.property || still_there == m_rows.end())
+        if (!set || !entered.property || still_there == m_rows.end())
             return;
         properties::Property* property = entered.property;
         const std::string value = zorva::to_narrow_string(text);
@@ -311,7 +346,7 @@ public:
             auto apply = [&] { m_callback.set_property_value(property, value); };
             // A holder moved by a typed position goes back with the holders' Ctrl+Z.
             if (holders)
-                holders->record_moves_of(entered.set, apply);
+                holders->record_moves_of(set.get(), apply);
             else
                 apply();
         }
@@ -327,13 +362,14 @@ public:
             m_callback.save_all();
         } else if (id == k_copy) {
             const std::string destination = zorva::to_narrow_string(m_destination.m_text);
-            if (!m_selection.empty() && !destination.empty()) {
-                const std::string source = m_selection.front()->name();
+            const prop_wnd::SetList& selected = selected_now();
+            if (!selected.empty() && !destination.empty()) {
+                const std::string source = selected.front()->name();
                 m_callback.copy_sets(source, destination);
             }
         } else if (id == k_remove) {
             std::vector<std::string> names;
-            for (properties::Properties* set : m_selection)
+            for (properties::Properties* set : selected_now())
                 if (std::find(names.begin(), names.end(), set->name()) == names.end())
                     names.push_back(set->name());
             // Nothing of the sets stays in hand while they go.
@@ -347,9 +383,10 @@ public:
 
 private:
     // What the rows show is taken at the rebuild: a set may go between two events of the
-    // managers, so only a rebuild reads through the pointers.
+    // managers, so only a rebuild reads through the pointers, and a property is reached only
+    // while its set lives.
     struct Row_ {
-        properties::Properties* set = nullptr;
+        std::weak_ptr<properties::Properties> set;
         properties::Property* property = nullptr; // null for the set's heading
         std::wstring label;                       // the property's name, or the set's
         std::wstring value;
@@ -420,12 +457,15 @@ private:
     std::array<std::unique_ptr<Lumo::EditWidget>, k_row_count> m_values; // one per shown row
     Lumo::EditWidget m_destination; // the name the copy button copies under
     std::vector<std::unique_ptr<Lumo::ButtonWidget>> m_buttons;
-    prop_wnd::SetList m_sets;      // the list's rows
-    prop_wnd::SetList m_selection; // what the visual holders follow, in selection order
-    std::vector<Row_> m_rows;      // headings and properties of the selected sets
-    int m_first_row = 0;           // the row in the first field
-    bool m_placed = false;         // a place was given since the panel was made
-    bool m_keep_place = false;     // the last hiding asked to keep the place
+    // Sets go without a word from their managers: what the panel keeps of them answers whether
+    // they still live.
+    std::vector<std::weak_ptr<properties::Properties>> m_listed;    // the list's rows
+    std::vector<std::weak_ptr<properties::Properties>> m_selection; // what the holders follow
+    prop_wnd::SetList m_selected; // the live part of the selection, as last handed out
+    std::vector<Row_> m_rows;     // headings and properties of the selected sets
+    int m_first_row = 0;          // the row in the first field
+    bool m_placed = false;        // a place was given since the panel was made
+    bool m_keep_place = false;    // the last hiding asked to keep the place
 };
 
 PropertyWindowPanel::PropertyWindowPanel() = default;
@@ -441,37 +481,35 @@ void PropertyWindowPanel::set_callback(prop_wnd::PropertyWndCallback* callback) 
 void PropertyWindowPanel::show_sets(const prop_wnd::SetList& sets, int x, int y) {
     if (!m_frame)
         return;
-    m_frame->selection() = sets;
+    m_frame->select(sets);
     m_frame->place_at_screen(x, y);
     m_frame->show();
 }
 
 const prop_wnd::SetList* PropertyWindowPanel::selected_sets() {
-    if (!m_frame || m_frame->selection().empty())
+    if (!m_frame || m_frame->selected_now().empty())
         return nullptr;
-    return &m_frame->selection();
+    return &m_frame->selected_now();
 }
 
 void PropertyWindowPanel::select_sets(const prop_wnd::SetList& sets) {
     if (!m_frame)
         return;
-    m_frame->selection() = sets;
+    m_frame->select(sets);
     m_frame->rebuild();
 }
 
 void PropertyWindowPanel::add_sets(const prop_wnd::SetList& sets) {
     if (!m_frame)
         return;
-    for (properties::Properties* set : sets)
-        if (!contains_(m_frame->selection(), set))
-            m_frame->selection().push_back(set);
+    m_frame->add_to_selection(sets);
     m_frame->rebuild();
 }
 
 void PropertyWindowPanel::clear_selection() {
     if (!m_frame)
         return;
-    m_frame->selection().clear();
+    m_frame->clear_selection();
     m_frame->rebuild();
 }
 

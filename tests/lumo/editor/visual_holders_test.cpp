@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -399,6 +400,55 @@ TEST_F(VisualHoldersTest, ARecordedChangeForgetsTheHoldersItDropped) {
         place.emplace("c", Point(200, 100), Size(50, 50), true);
         m_manager->on_char(26);
         EXPECT_EQ(at(*kept) + " " + at(*place), "10,10 200,100");
+    }
+}
+
+// Two holders of one set share its position: a move of the set, typed, nudged or dragged with
+// Shift, moves it once, and Ctrl+Z and Ctrl+Shift+Z take it back and again exactly once.
+TEST_F(VisualHoldersTest, TwoHoldersOfOneSetMoveOnceAndGoBackOnce) {
+    m_fake.install();
+    struct Case {
+        const char* name; // a fresh set for each case
+        const char* moved;
+        std::function<void(RectanglePropertyHolder&)> move;
+    };
+    const Case cases[] = {
+        {"typed", "40,30",
+         [&](RectanglePropertyHolder& holder) {
+             m_manager->record_moves_of(holder.properties(),
+                                        [&] { holder.set_position(Point(40, 30)); });
+         }},
+        {"nudged", "11,10",
+         [&](RectanglePropertyHolder&) {
+             hold(key::left_shift);
+             m_manager->on_key_down(win::VK_RIGHT);
+             m_manager->on_key_up(win::VK_RIGHT);
+             release(key::left_shift);
+         }},
+        {"dragged", "13,12",
+         [&](RectanglePropertyHolder&) {
+             hold(key::left_shift);
+             m_manager->on_mouse_down(200, 150, 0);
+             m_manager->on_mouse_drag(203, 152);
+             m_manager->on_mouse_up(203, 152, 0);
+             release(key::left_shift);
+             m_manager->on_key_up(win::VK_SHIFT);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectanglePropertyHolder first(c.name, Point(10, 10), Size(50, 50), true);
+        RectanglePropertyHolder second(c.name, Point(10, 10), Size(50, 50), true);
+        ASSERT_EQ(first.properties(), second.properties());
+        select({&first});
+        c.move(first);
+        EXPECT_EQ(at(first) + " " + at(second), std::string(c.moved) + " " + c.moved);
+        m_manager->on_char(26);
+        EXPECT_EQ(at(first) + " " + at(second), "10,10 10,10");
+        hold(key::left_shift);
+        m_manager->on_char(26);
+        release(key::left_shift);
+        EXPECT_EQ(at(first) + " " + at(second), std::string(c.moved) + " " + c.moved);
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -377,6 +378,37 @@ TEST_F(PropertyWindowPanelTest, TheListSelectsAndTheButtonsCopyAndRemove) {
     EXPECT_EQ(panel().selected_sets(), nullptr);
     EXPECT_EQ(common->find_properties("other"), nullptr);
     EXPECT_EQ(common->find_properties("box"), nullptr);
+}
+
+// A selected set that its manager lets go without a word leaves the selection at once: neither
+// the panel nor the holders hand it out, and drawing the panel, typing into the field that showed
+// its property and clicking its row in the list touch nothing of it. A set made afterwards is not
+// taken for it.
+TEST_F(PropertyWindowPanelTest, ASelectedSetThatGoesUnannouncedLeavesTheSelection) {
+    start();
+    zorva::lumo::LumoPropertyManager* common = zorva::lumo::common_property_manager();
+    zorva::properties::Properties* gone = common->create_properties("gone");
+    gone->add_property(std::make_shared<zorva::properties::Property>("colour", "1"));
+    zorva::lumo::property_window().select_sets(gone);
+    press(key::f9);
+    ASSERT_NE(panel().selected_sets(), nullptr);
+    ASSERT_EQ(*panel().selected_sets(), zorva::prop_wnd::SetList{gone});
+
+    common->remove_properties("gone");
+    EXPECT_EQ(panel().selected_sets(), nullptr);
+    EXPECT_TRUE(zorva::lumo::LumoVisualHoldersManager::instance()->selected_sets().empty());
+    presented();
+    enter_value(1, "2"); // row 0 is the set's heading, row 1 its colour
+    const Point at = panel_at();
+    click(0, at.x + 40, at.y + Panel::k_list_top + 4 + 1 * 13 + 5); // "gone" was listed second
+    Lumo::MemoryImage frame = presented();
+    ASSERT_TRUE(lumo_test::write_picture("property_panel_set_gone.png", frame));
+    EXPECT_EQ(common->find_properties("gone"), nullptr);
+
+    zorva::properties::Properties* fresh = common->create_properties("fresh");
+    const zorva::prop_wnd::SetList* selected = panel().selected_sets();
+    EXPECT_TRUE(!selected ||
+                std::find(selected->begin(), selected->end(), fresh) == selected->end());
 }
 
 } // namespace
