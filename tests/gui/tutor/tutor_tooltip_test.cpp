@@ -183,6 +183,42 @@ TEST(TutorRegionCut, TheDarkLayerKeepsItsAlphaByTheRegionsRoundedRemainder) {
     EXPECT_EQ(alpha_at(dark, 2, 40), 150u);
 }
 
+// Every dark alpha under every region alpha against the rounded quotient.
+TEST(TutorRegionCut, EveryAlphaPairKeepsTheRoundedRemainder) {
+    Lumo::MemoryImage dark;
+    dark.Create(256, 256);
+    auto region = std::make_shared<Lumo::MemoryImage>();
+    region->Create(256, 256);
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t r = 0; r < 256; ++r) {
+            dark.GetBits()[a * 256 + r] = a << 24 | 0x123456u;
+            region->GetBits()[a * 256 + r] = r << 24 | 0xFFFFFFu;
+        }
+    dark.bits_changed();
+    region->bits_changed();
+    zorva::game::gui::cut_region_alpha(dark, {0, 0}, *region);
+    std::size_t wrong = 0;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t r = 0; r < 256; ++r) {
+            const auto kept = static_cast<std::uint32_t>(0.5 + a * (255.0 - r) / 255.0);
+            wrong += dark.GetBits()[a * 256 + r] != (kept << 24 | 0x123456u) ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0u) << "pixels off int(0.5 + a * (255 - r) / 255), colour kept";
+}
+
+TEST(TutorRegionCut, ALayerCutByItselfReadsItsAlphaAsItWas) {
+    Lumo::MemoryImage dark;
+    dark.Create(3, 1);
+    dark.GetBits()[0] = 255u << 24;
+    dark.GetBits()[1] = 128u << 24;
+    dark.GetBits()[2] = 200u << 24;
+    dark.bits_changed();
+    zorva::game::gui::cut_region_alpha(dark, {1, 0}, dark);
+    EXPECT_EQ(alpha_at(dark, 0, 0), 255u);
+    EXPECT_EQ(alpha_at(dark, 1, 0), 0u);
+    EXPECT_EQ(alpha_at(dark, 2, 0), 100u) << "200 under the second pixel's 128, not under 0";
+}
+
 // Pointer tooltips with their regions over the owner, on the overlay.
 class RegionLesson : public zorva::game::TutorLesson {
 public:
