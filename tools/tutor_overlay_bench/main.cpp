@@ -7,12 +7,14 @@
 // floor of any pass over the pixels. Making the grey overlay draws the screen below into the back
 // buffer first, the game's own frame, whose cost is the scene's: it is timed apart, and the
 // overlay's own work (the capture, the colour and grey copies, the regions) should stay within 4
-// blits, a frame's draw (at activation, and half way to grey) within 2. The cases run in
-// alternating rounds, each figure the least of its rounds, as figures on a shared machine are
-// noisy. A developer tool; the tests never run it. Fails (status 1) when the game cannot start, a
-// presented frame shows that the dark overlay drew nothing or the grey overlay has no grey copy of
-// the frame or does not fade. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey];
-// without a mode each mode runs in a child process, as the skin keeps the first value it reads.
+// blits, a frame's draw (at activation, and half way to grey) within 2. The first frame after the
+// overlay came up also makes its layers into textures: made and drawn once is timed apart. The
+// cases run in alternating rounds, each figure the least of its rounds, as figures on a shared
+// machine are noisy. A developer tool; the tests never run it. Fails (status 1) when the game
+// cannot start, a presented frame shows that the dark overlay drew nothing or the grey overlay has
+// no grey copy of the frame or does not fade. Usage: tutor_overlay_bench [seconds per case, default
+// 1] [dark|grey]; without a mode each mode runs in a child process, as the skin keeps the first
+// value it reads.
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
@@ -104,6 +106,7 @@ struct Figures {
     double scene = 0; // the screen below drawn into the back buffer, as the grey overlay does
     double draw = 0;
     double fading = 0; // the grey overlay's draw half way through its fade
+    double first = 0;  // made and drawn once: the layers become textures on the first draw
     double blit = 0;
     std::size_t colour_off = 0; // pixels of the colour copy unlike the presented menu
 };
@@ -196,6 +199,14 @@ Figures time_overlay(gui::ScreenSystem& screens, gui::BasicScreen& menu,
                 fail("the overlay did not fade");
             keep_least(figures.fading, lumo_tools::time_runs(slice, draw));
         }
+        // The frame after the overlay came up uploads its layers; later frames draw them.
+        keep_least(figures.first, lumo_tools::time_runs(slice, [&] {
+                       overlay.reset();
+                       overlay = std::make_shared<SteppedOverlay>(screens, manager, 150);
+                       for (const auto& tooltip : tooltips)
+                           overlay->add_tooltip(tooltip);
+                       draw();
+                   }));
         keep_least(figures.blit, lumo_tools::time_runs(slice, peer));
     }
     // The timed draw reaches the frame: mode 0 darkens the menu beside the regions; mode 1 at
@@ -273,6 +284,10 @@ int run(double seconds, bool grey) {
     } else {
         std::printf("  %-36s %8.3f  %5.2f blits\n", "overlay made", ours.make, ours.make / peer);
     }
+    const double first = ours.first - ours.scene;
+    std::printf("  %-36s %8.3f  %5.2f blits\n",
+                grey ? "made and first drawn, its own work" : "overlay made and first drawn", first,
+                first / peer);
     std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n",
                 grey ? "overlay drawn, at activation" : "overlay drawn", ours.draw,
                 ours.draw / peer);

@@ -44,6 +44,24 @@ void cut_light(Lumo::MemoryImage& destination, Lumo::Image& light_image,
 
 namespace zorva::game::gui {
 
+namespace {
+
+// int(0.5 + a * (255 - r) / 255) in integers, the row loop free to run in vectors: the sum never
+// lies on a half, so rounding x / 255 to the nearest is the whole of it, and for every x up to
+// 255 · 255 that is (t + t / 256) / 256 with t = x + 128.
+inline std::uint32_t cut_alpha(std::uint32_t pixel, std::uint32_t r) {
+    const std::uint32_t t = (pixel >> 24) * (255 - r) + 128;
+    return (pixel & 0x00FFFFFFu) | ((t + (t >> 8)) >> 8) << 24;
+}
+
+void cut_row_(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+              std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        to[i] = cut_alpha(to[i], from[i] >> 24);
+}
+
+} // namespace
+
 Lumo::MemoryImage& region_in_memory(Lumo::Image& region, Lumo::MemoryImage& scratch) {
     if (auto* in_memory = dynamic_cast<Lumo::MemoryImage*>(&region))
         return *in_memory;
@@ -60,7 +78,11 @@ void cut_region_alpha(Lumo::MemoryImage& dark, const math::Point2<int>& at, Lumo
     if (width <= 0 || height <= 0)
         return;
     Lumo::MemoryImage scratch;
-    const std::uint32_t* source = region_in_memory(region, scratch).GetBits();
+    // The dark image cut by itself reads its alpha as it was.
+    if (&region == static_cast<Lumo::Image*>(&dark))
+        scratch.set_bits(dark.GetBits(), width, height, false);
+    const std::uint32_t* source =
+        (scratch.get_width() > 0 ? scratch : region_in_memory(region, scratch)).GetBits();
     std::uint32_t* target = dark.GetBits();
     if (!source || !target)
         return;
@@ -72,19 +94,17 @@ void cut_region_alpha(Lumo::MemoryImage& dark, const math::Point2<int>& at, Lumo
     const int y1 = std::min(height, dark_height - at.y);
     if (x0 >= x1 || y0 >= y1)
         return;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t r =
-                source[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                       static_cast<std::size_t>(x)] >>
-                24;
-            std::uint32_t& pixel =
-                target[static_cast<std::size_t>(y + at.y) * static_cast<std::size_t>(dark_width) +
-                       static_cast<std::size_t>(x + at.x)];
-            const std::uint32_t a = pixel >> 24;
-            const auto kept = static_cast<std::uint32_t>(0.5 + a * (255.0 - r) / 255.0);
-            pixel = (pixel & 0x00FFFFFFu) | kept << 24;
-        }
+    const auto count = static_cast<std::size_t>(x1 - x0);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* from = source +
+                                    static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                    static_cast<std::size_t>(x0);
+        std::uint32_t* to =
+            target + static_cast<std::size_t>(y + at.y) * static_cast<std::size_t>(dark_width) +
+            static_cast<std::size_t>(x0 + at.x);
+        // The region is an image of its own: the rows never overlap.
+        cut_row_(to, from, count);
+    }
     dark.bits_changed();
 }
 

@@ -109,22 +109,19 @@ struct EmptyScreen::Impl_ {
         const int y0 = std::max(0, region.position.y);
         const int x1 = std::min(layer_width, region.position.x + width);
         const int y1 = std::min(layer_height, region.position.y + height);
+        if (x0 >= x1)
+            return;
+        const auto count = static_cast<std::int32_t>(x1 - x0);
+        const Lumo::pixel_kernels::Kernels& k = Lumo::pixel_kernels::kernels();
         for (int y = y0; y < y1; ++y) {
-            const std::ptrdiff_t from =
-                static_cast<std::ptrdiff_t>(y - region.position.y) * width - region.position.x;
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * layer_width;
-            for (int x = x0; x < x1; ++x) {
-                const std::uint32_t a = alpha_bits[from + x] >> 24;
-                const std::uint32_t c = colour[at + x];
-                const std::uint32_t g = grey[at + x];
-                // Two channels a word: each sum stays below 65536, so none reaches the next.
-                const std::uint32_t rest = 255 - a;
-                const std::uint32_t red_blue =
-                    (((c & 0x00FF00FFu) * a + (g & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
-                const std::uint32_t alpha_green =
-                    (((c >> 8) & 0x00FF00FFu) * a + ((g >> 8) & 0x00FF00FFu) * rest) & 0xFF00FF00u;
-                grey[at + x] = a == 0 ? g : (a == 255 ? c : (red_blue | alpha_green));
-            }
+            const std::size_t from =
+                static_cast<std::size_t>(y - region.position.y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x0 - region.position.x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(layer_width) +
+                static_cast<std::size_t>(x0);
+            // Three images of their own: the rows never overlap.
+            k.colour_over_grey(grey + at, colour + at, alpha_bits + from, count);
         }
         grey_layer->bits_changed();
     }

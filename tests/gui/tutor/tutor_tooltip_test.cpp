@@ -5,6 +5,7 @@
 
 #include "framework/graphics/fonts/SysFont.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/game_functions.h"
 #include "gui/effects/light_cut.h"
 #include "lumo/controls/StaticControls.h"
 #include "lumo/graphics/screen_capture.h"
@@ -181,6 +182,42 @@ TEST(TutorRegionCut, TheDarkLayerKeepsItsAlphaByTheRegionsRoundedRemainder) {
     EXPECT_EQ(alpha_at(dark, 63, 47), 75u);
     EXPECT_EQ(alpha_at(dark, 25, 2), 150u);
     EXPECT_EQ(alpha_at(dark, 2, 40), 150u);
+}
+
+// Every dark alpha under every region alpha against the rounded quotient.
+TEST(TutorRegionCut, EveryAlphaPairKeepsTheRoundedRemainder) {
+    Lumo::MemoryImage dark;
+    dark.Create(256, 256);
+    auto region = std::make_shared<Lumo::MemoryImage>();
+    region->Create(256, 256);
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t r = 0; r < 256; ++r) {
+            dark.GetBits()[a * 256 + r] = a << 24 | 0x123456u;
+            region->GetBits()[a * 256 + r] = r << 24 | 0xFFFFFFu;
+        }
+    dark.bits_changed();
+    region->bits_changed();
+    zorva::game::gui::cut_region_alpha(dark, {0, 0}, *region);
+    std::size_t wrong = 0;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t r = 0; r < 256; ++r) {
+            const auto kept = static_cast<std::uint32_t>(0.5 + a * (255.0 - r) / 255.0);
+            wrong += dark.GetBits()[a * 256 + r] != (kept << 24 | 0x123456u) ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0u) << "pixels off int(0.5 + a * (255 - r) / 255), colour kept";
+}
+
+TEST(TutorRegionCut, ALayerCutByItselfReadsItsAlphaAsItWas) {
+    Lumo::MemoryImage dark;
+    dark.Create(3, 1);
+    dark.GetBits()[0] = 255u << 24;
+    dark.GetBits()[1] = 128u << 24;
+    dark.GetBits()[2] = 200u << 24;
+    dark.bits_changed();
+    zorva::game::gui::cut_region_alpha(dark, {1, 0}, dark);
+    EXPECT_EQ(alpha_at(dark, 0, 0), 255u);
+    EXPECT_EQ(alpha_at(dark, 1, 0), 0u);
+    EXPECT_EQ(alpha_at(dark, 2, 0), 100u) << "200 under the second pixel's 128, not under 0";
 }
 
 // Pointer tooltips with their regions over the owner, on the overlay.
@@ -406,6 +443,70 @@ TEST_F(TutorFadingTest, TheNextFadingOverlayKeepsNothingOfTheLastOnesLayers) {
     }
     EXPECT_EQ(wrong_colour, 0u) << "the same screen captured again";
     EXPECT_EQ(wrong_grey, 0u) << "grey throughout: the last region is gone";
+}
+
+// With 3D acceleration off, the layers come from the frame surface and are drawn by the
+// software path: the same pixels.
+class TutorSoftwarePathTest : public TutorTest {
+protected:
+    void start_on_software_path(const char* overlay_node) {
+        seed_display_path(false);
+        start_with_owner(overlay_node);
+        ASSERT_FALSE(zorva::game::is_3d_accelerated());
+        manage({std::make_shared<RegionLesson>()});
+    }
+};
+
+TEST_F(TutorSoftwarePathTest, TheDarkOverlayLeavesTheRegionsUndimmed) {
+    start_on_software_path(k_dark_overlay);
+    const std::shared_ptr<Lumo::MemoryImage> before = zorva::lumo::render_screen_to_memory_image();
+    m_manager->show_due_lesson();
+    settle();
+    zorva::game::gui::EmptyScreen* shown = overlay();
+    ASSERT_TRUE(shown);
+    Lumo::MemoryImage& dark = *shown->dark_layer();
+    EXPECT_EQ(alpha_at(dark, 10, 10), 150u);
+    EXPECT_EQ(alpha_at(dark, 110, 110), 0u);
+    EXPECT_EQ(alpha_at(dark, 210, 110), 75u);
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    ASSERT_NE(colour_at(*before, 10, 10), 0u) << "the main menu's picture lies below";
+    EXPECT_TRUE(darkened(colour_at(*before, 10, 10), colour_at(*frame, 10, 10), 150));
+    EXPECT_EQ(colour_at(*frame, 110, 110), colour_at(*before, 110, 110));
+    EXPECT_TRUE(darkened(colour_at(*before, 210, 110), colour_at(*frame, 210, 110), 75));
+}
+
+TEST_F(TutorSoftwarePathTest, TheFadingOverlayCopiesThePresentedFrameAndBlendsItsRegions) {
+    start_on_software_path(k_fading_overlay);
+    const win::PresentedFrame seen = win::presented_frame();
+    m_manager->show_due_lesson();
+    run_one_step();
+    zorva::game::gui::EmptyScreen* shown = overlay();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->colour_layer());
+    ASSERT_TRUE(shown->grey_layer());
+    Lumo::MemoryImage& colour = *shown->colour_layer();
+    Lumo::MemoryImage& grey = *shown->grey_layer();
+    ASSERT_EQ(seen.pixels.size(), colour.pixel_count());
+    std::size_t unseen = 0;
+    for (std::size_t i = 0; i < seen.pixels.size(); ++i)
+        unseen += colour.GetBits()[i] != (seen.pixels[i] | 0xFF000000u) ? 1 : 0;
+    EXPECT_EQ(unseen, 0u) << "pixels of the colour copy unlike the presented frame";
+    auto pixel = [](Lumo::MemoryImage& image, int x, int y) {
+        return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)];
+    };
+    EXPECT_EQ(pixel(grey, 10, 10), grey_of(pixel(colour, 10, 10)));
+    EXPECT_EQ(pixel(grey, 110, 110), pixel(colour, 110, 110)) << "the opaque region";
+    const std::uint32_t c = pixel(colour, 210, 110);
+    const std::uint32_t g = grey_of(c);
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
+    EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
+    for (int i = 0; i < 33; ++i)
+        run_one_step();
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    EXPECT_TRUE(darkened(grey_of(pixel(colour, 10, 10)), colour_at(*frame, 10, 10), 0));
+    EXPECT_TRUE(darkened(pixel(colour, 110, 110), colour_at(*frame, 110, 110), 0));
 }
 
 } // namespace

@@ -309,15 +309,21 @@ void MemoryImage::rows_changed(std::int32_t first, std::int32_t count) {
 void MemoryImage::analyse_alpha() {
     if (!m_needs_analysis || m_forced)
         return;
+    // Blocks without branches, which the compiler takes in vectors; the scan ends with the block
+    // that found both kinds.
     auto scan = [this](const std::uint32_t* words, std::size_t count) {
-        m_has_trans = false;
-        m_has_alpha = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (words[i] < 0x01000000)
-                m_has_trans = true;
-            else if (words[i] < 0xFF000000)
-                m_has_alpha = true;
+        constexpr std::size_t k_block = 4096;
+        std::uint32_t trans = 0;
+        std::uint32_t alpha = 0;
+        for (std::size_t start = 0; start < count && (trans & alpha) == 0; start += k_block) {
+            const std::size_t end = std::min(count, start + k_block);
+            for (std::size_t i = start; i < end; ++i) {
+                trans |= words[i] < 0x01000000u ? 1u : 0u;
+                alpha |= words[i] - 0x01000000u < 0xFE000000u ? 1u : 0u;
+            }
         }
+        m_has_trans = trans != 0;
+        m_has_alpha = alpha != 0;
     };
     if (m_bits) {
         scan(m_bits.get(), pixel_count());

@@ -107,6 +107,30 @@ TEST_F(MemoryImageTest, AlphaAnalysisTable) {
     EXPECT_FALSE(empty.m_has_alpha);
 }
 
+// A window-sized image is looked at in blocks: a kind of pixel far into the image, alone or after
+// the other kind, is still found.
+TEST_F(MemoryImageTest, AlphaAnalysisFindsPixelsFarIntoALargeImage) {
+    struct Case {
+        std::size_t alpha_at, trans_at; // 0: none
+        bool trans, alpha;
+    };
+    const Case cases[] = {
+        {0, 0, false, false},    {0, 786431, true, false},   {5000, 0, false, true},
+        {1, 786431, true, true}, {786431, 4097, true, true}, {4095, 4096, true, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> pixels(1024 * 768, 0xFF102030u);
+        if (c.alpha_at)
+            pixels[c.alpha_at] = 0x80102030u;
+        if (c.trans_at)
+            pixels[c.trans_at] = 0x00102030u;
+        MemoryImage image;
+        set_pixels(image, 1024, 768, pixels);
+        EXPECT_EQ(image.m_has_trans, c.trans) << c.alpha_at << " " << c.trans_at;
+        EXPECT_EQ(image.m_has_alpha, c.alpha) << c.alpha_at << " " << c.trans_at;
+    }
+}
+
 TEST_F(MemoryImageTest, ImageModeSurvivesBitsChanged) {
     MemoryImage image;
     set_pixels(image, 2, 1, {0xFFFFFFFF, 0xFFFFFFFF});

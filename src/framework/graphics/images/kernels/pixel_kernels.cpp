@@ -87,7 +87,8 @@ const Kernels k_scalar_kernels{
      scalar::surface16_rotated_row<surface_pixels::Format::k_555>,
      scalar::surface16_shifted_row<surface_pixels::Format::k_565>,
      scalar::surface16_shifted_row<surface_pixels::Format::k_555>},
-    scalar::colour_and_grey_row};
+    scalar::colour_and_grey_row,
+    scalar::colour_over_grey_row};
 
 const Kernels* g_override = nullptr;
 

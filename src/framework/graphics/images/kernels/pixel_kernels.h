@@ -42,6 +42,8 @@ using ShiftedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::
                             std::uint32_t fx, std::uint32_t fy, std::int32_t n);
 using ColourGreyRow = void (*)(std::uint32_t* colour, std::uint32_t* grey, const std::uint32_t* s,
                                std::int32_t n, std::uint32_t alpha);
+using ColourOverGreyRow = void (*)(std::uint32_t* grey, const std::uint32_t* colour,
+                                   const std::uint32_t* alpha, std::int32_t n);
 
 // What the display surface's 32-bit rows need besides the pixels: the surface's channels (each a
 // whole byte of the low three), the blit's colour and, for the additive rows, the display's
@@ -174,6 +176,10 @@ struct Kernels {
     // One read of s writing a colour copy, s | alpha, and a grey copy: alpha 255 and each colour
     // channel (r + g + b) / 3. The colour row may be s itself.
     ColourGreyRow colour_and_grey = nullptr;
+    // The colour row shown through the grey one by the alpha row's alpha a: 0 keeps the grey
+    // pixel, 255 takes the colour pixel, else each of the four channels becomes
+    // (colour · a + grey · (255 - a)) / 256. The three rows do not overlap.
+    ColourOverGreyRow colour_over_grey = nullptr;
 };
 
 // Whether the surface's channels are whole bytes of the low three, which the surface rows need.

@@ -94,6 +94,22 @@ inline void colour_and_grey_row(std::uint32_t* colour, std::uint32_t* grey_row,
     }
 }
 
+// Two channels a word: each sum stays below 65536, so none reaches the next.
+inline std::uint32_t colour_over_grey(std::uint32_t g, std::uint32_t c, std::uint32_t a) {
+    const std::uint32_t rest = 255 - a;
+    const std::uint32_t red_blue =
+        (((c & 0x00FF00FFu) * a + (g & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
+    const std::uint32_t alpha_green =
+        (((c >> 8) & 0x00FF00FFu) * a + ((g >> 8) & 0x00FF00FFu) * rest) & 0xFF00FF00u;
+    return a == 0 ? g : (a == 255 ? c : (red_blue | alpha_green));
+}
+
+inline void colour_over_grey_row(std::uint32_t* grey_row, const std::uint32_t* colour,
+                                 const std::uint32_t* alpha, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        grey_row[i] = colour_over_grey(grey_row[i], colour[i], alpha[i] >> 24);
+}
+
 inline void weigh_pair(std::uint16_t* to, std::uint32_t a, std::uint32_t b, std::uint32_t weights) {
     for (int c = 0; c < 4; ++c)
         to[c] = static_cast<std::uint16_t>(((a >> (8 * c)) & 0xFF) * (weights & 0xFFFF) +

@@ -265,6 +265,36 @@ struct VectorRows {
         scalar::colour_and_grey_row(colour + i, grey + i, s + i, n - i, alpha);
     }
 
+    // The scalar row's two channels a word, in 16-bit lanes: blue and red in the low bytes,
+    // green and alpha shifted down, each weighed by the pixel's alpha in both halves.
+    static void colour_over_grey(std::uint32_t* grey, const std::uint32_t* colour,
+                                 const std::uint32_t* alpha, std::int32_t n) {
+        const R low = V::set32(0x00FF00FFu);
+        const R high = V::set32(0xFF00FF00u);
+        const R full = V::set16(255);
+        const R top = V::set32(0xFF000000u);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R w = V::load(alpha + i);
+            const R c = V::load(colour + i);
+            const R g = V::load(grey + i);
+            const R a = V::alpha_pairs(w);
+            const R rest = V::sub16(full, a);
+            const R red_blue = V::and_(
+                V::srl8(V::add16(V::mullo(V::and_(c, low), a), V::mullo(V::and_(g, low), rest))),
+                low);
+            const R alpha_green =
+                V::and_(V::add16(V::mullo(V::srl8(c), a), V::mullo(V::srl8(g), rest)), high);
+            const R at = V::and_(w, top);
+            const R none = V::cmpeq32(at, V::zero());
+            const R whole = V::cmpeq32(at, top);
+            const R mixed =
+                V::or_(V::and_(none, g), V::andnot(none, V::or_(red_blue, alpha_green)));
+            V::store(grey + i, V::or_(V::and_(whole, c), V::andnot(whole, mixed)));
+        }
+        scalar::colour_over_grey_row(grey + i, colour + i, alpha + i, n - i);
+    }
+
     // Per pixel, its weight pair's low half in all four lanes (first) and its high half (second),
     // for the pixels of lo() and of hi().
     struct PairWeights {
@@ -863,7 +893,8 @@ struct VectorRows {
                        shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
                        smooth_row_with<true>,
                        Surface16Rows{},
-                       colour_and_grey};
+                       colour_and_grey,
+                       colour_over_grey};
     }
 
     // The 16-bit surface rows run the surface's routines as templates over Lanes32, which only

@@ -195,6 +195,70 @@ TEST(ColourAndGreyRows, EveryLevelGivesTheFormulasPixels) {
     EXPECT_GE(tested, 2) << "the scalar rows and at least SSE2's";
 }
 
+// Pixels of the grey row unlike the formulas after the row shows the colour row through it by the
+// alpha row: every alpha, at each width about the vector widths and each offset.
+std::size_t colour_over_grey_misses(pixel_kernels::ColourOverGreyRow row, std::mt19937& random) {
+    auto expected = [](std::uint32_t g, std::uint32_t c, std::uint32_t a) {
+        if (a == 0 || a == 255)
+            return a == 0 ? g : c;
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= ((((c >> shift) & 0xFFu) * a + ((g >> shift) & 0xFFu) * (255 - a)) >> 8)
+                   << shift;
+        return out;
+    };
+    std::size_t misses = 0;
+    auto check = [&](std::size_t offset, std::int32_t n) {
+        const std::size_t size = offset + static_cast<std::size_t>(n) + 1;
+        const Pixels alpha = random_pixels(random, size, false);
+        const Pixels colour = random_pixels(random, size, false);
+        const Pixels grey = random_pixels(random, size, false);
+        Pixels out = grey;
+        row(out.data() + offset, colour.data() + offset, alpha.data() + offset, n);
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool inside = i >= offset && i < offset + static_cast<std::size_t>(n);
+            misses += out[i] != (inside ? expected(grey[i], colour[i], alpha[i] >> 24) : grey[i]);
+        }
+    };
+    check(0, 256 * 3);
+    for (std::int32_t width : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 40, 1023})
+        for (std::size_t offset = 0; offset < 4; ++offset)
+            check(offset, width);
+    return misses;
+}
+
+TEST(ColourOverGreyRows, EveryLevelGivesTheFormulasPixelsAndAFaultIsSeen) {
+    std::vector<const pixel_kernels::Kernels*> tables{&pixel_kernels::scalar_kernels(),
+                                                      pixel_kernels::sse2_kernels(),
+                                                      pixel_kernels::avx2_kernels()};
+    int tested = 0;
+    for (const pixel_kernels::Kernels* k : tables) {
+        if (!k)
+            continue;
+        ++tested;
+        std::mt19937 random(7);
+        EXPECT_EQ(colour_over_grey_misses(k->colour_over_grey, random), 0u) << tested;
+    }
+    EXPECT_GE(tested, 2) << "the scalar rows and at least SSE2's";
+    // A planted fault: the mixed channels divided by 255, as a blend usually is.
+    const pixel_kernels::ColourOverGreyRow faulty = [](std::uint32_t* grey,
+                                                       const std::uint32_t* colour,
+                                                       const std::uint32_t* alpha, std::int32_t n) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::uint32_t a = alpha[i] >> 24;
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= ((((colour[i] >> shift) & 0xFFu) * a +
+                         ((grey[i] >> shift) & 0xFFu) * (255 - a)) /
+                        255)
+                       << shift;
+            grey[i] = out;
+        }
+    };
+    std::mt19937 random(7);
+    EXPECT_GT(colour_over_grey_misses(faulty, random), 0u);
+}
+
 TEST_P(PixelKernelsTest, StretchSumsMatchTheReference) {
     // The weighed pairs: n cells reading any two columns of the source row, weight pairs v and
     // 257 - v, v from 0 to 257.
