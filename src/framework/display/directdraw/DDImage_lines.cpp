@@ -8,7 +8,9 @@
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -52,8 +54,19 @@ bool straight_line_(Image& image, double x1, double y1, double x2, double y2, co
     return false;
 }
 
+// The last value that a loop `for (; i <= end; ++i)` over 32-bit i reaches: below any i where
+// the loop runs not at all, and short of the largest i, where ++i would overflow.
+std::int64_t last_step_(double end) {
+    if (!(end >= -2147483648.0))
+        return std::int64_t{INT32_MIN} - 1;
+    if (end >= 2147483646.0)
+        return INT32_MAX - 1;
+    return static_cast<std::int64_t>(std::floor(end));
+}
+
 // The midpoint walk of a slanted line in floating point: plot(x, y) for each pixel. A step of
-// the minor coordinate out of the end points' bounding box ends the line.
+// the minor coordinate out of the end points' bounding box ends the line. The major coordinate's
+// end is compared as the integer it allows, once.
 template <class Plot>
 void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
     const double min_x = std::min(x1, x2);
@@ -84,7 +97,7 @@ void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
         const std::int32_t both = trunc_(2 * (dy - dx));
         const std::int32_t major = trunc_(2 * dy);
         d = trunc_(major * (y1 - trunc_(y1)) + d);
-        for (; x <= x2; ++x) {
+        for (const std::int64_t last = last_step_(x2); x <= last; ++x) {
             if (d > 0) {
                 d += both;
                 y += step;
@@ -115,7 +128,7 @@ void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
     const std::int32_t both = trunc_(2 * (dx - dy));
     const std::int32_t major = trunc_(2 * dx);
     d = trunc_(major * (x1 - trunc_(x1)) + d);
-    for (; y <= y2; ++y) {
+    for (const std::int64_t last = last_step_(y2); y <= last; ++y) {
         if (d > 0) {
             d += both;
             x += step;
@@ -204,9 +217,13 @@ void DDImage::fill_rect_normal(const Rect& rect, const Color& color) {
             const auto value = static_cast<Pixel>(fill_opaque_term(r, k.red, wide) +
                                                   fill_opaque_term(g, k.green, wide) +
                                                   fill_opaque_term(b, k.blue, wide));
+            const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
             for (std::int32_t y = area.m_y; y < area.m_y + area.m_height; ++y) {
                 Pixel* p = first + y * pitch + area.m_x;
-                std::fill(p, p + area.m_width, value);
+                if constexpr (sizeof(Pixel) == 4)
+                    kernels.store_words(p, area.m_width, value);
+                else
+                    kernels.store_halves(p, area.m_width, value);
             }
             return;
         }
@@ -266,14 +283,23 @@ void DDImage::line_normal(double x1, double y1, double x2, double y2, const Colo
                          line_opaque_term(b, k.blue)
                    : line_colour_term(r, a, k.red) + line_colour_term(g, a, k.green) +
                          line_colour_term(b, a, k.blue);
-        walk_line_(x1, y1, x2, y2, [&](std::int32_t x, std::int32_t y) {
-            if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-                return;
-            Pixel& d = first[y * pitch + x];
-            d = static_cast<Pixel>(opaque ? colour
-                                          : colour + line_keep_term(d, a, k.red) +
-                                                line_keep_term(d, a, k.green) +
-                                                line_keep_term(d, a, k.blue));
+        // The bounds held apart from the pixels, which the compiler must take as able to alias
+        // them; one walk for each kind of line.
+        const auto width = static_cast<std::uint32_t>(m_width);
+        const auto height = static_cast<std::uint32_t>(m_height);
+        auto walk = [&](auto put) {
+            walk_line_(x1, y1, x2, y2, [&](std::int32_t x, std::int32_t y) {
+                if (static_cast<std::uint32_t>(x) < width && static_cast<std::uint32_t>(y) < height)
+                    put(first[y * pitch + x]);
+            });
+        };
+        if (opaque) {
+            walk([&](Pixel& d) { d = static_cast<Pixel>(colour); });
+            return;
+        }
+        walk([&](Pixel& d) {
+            d = static_cast<Pixel>(colour + line_keep_term(d, a, k.red) +
+                                   line_keep_term(d, a, k.green) + line_keep_term(d, a, k.blue));
         });
     });
     unlock_surface();
