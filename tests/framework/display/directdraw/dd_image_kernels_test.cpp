@@ -174,6 +174,9 @@ protected:
             dest.draw_line(x + w + 0.75, y, x + 3, y + 2 * h, m.color, m.mode);
             dest.draw_line(x + w - 0.5, y + h - 0.25, x - 4.5, y + 1.5, m.color, m.mode);
             dest.draw_line(x + 1, y + h, x + w / 3, y - h, m.color, m.mode);
+            // Nearly flat (no step at all) and one whose steps reach past its end points' box.
+            dest.draw_line(x + 0.2, y + 3.1, x + w - 0.3, y + 3.4, m.color, m.mode);
+            dest.draw_line(x + 0.9, y + 0.95, x + w / 2 + 0.1, y + 4.05, m.color, m.mode);
             break;
         }
         case Draw::k_fill:
