@@ -752,10 +752,13 @@ struct VectorRows {
         });
     }
 
-    // Four vectors a turn: the fill is bound by the stores alone.
+    // Four vectors a turn, from a vector boundary on (so that none splits a cache line): the
+    // fill is bound by the stores alone.
     static void store_words(std::uint32_t* d, std::int32_t n, std::uint32_t word) {
         const R v = V::set32(word);
         std::int32_t i = 0;
+        for (; i < n && reinterpret_cast<std::uintptr_t>(d + i) % sizeof(R) != 0; ++i)
+            d[i] = word;
         for (; i + 4 * k_width <= n; i += 4 * k_width) {
             V::store(d + i, v);
             V::store(d + i + k_width, v);
@@ -773,6 +776,8 @@ struct VectorRows {
         const R v = V::set16(half);
         constexpr std::int32_t k_pixels = 2 * k_width;
         std::int32_t i = 0;
+        for (; i < n && reinterpret_cast<std::uintptr_t>(d + i) % sizeof(R) != 0; ++i)
+            d[i] = half;
         for (; i + 4 * k_pixels <= n; i += 4 * k_pixels)
             for (std::int32_t j = 0; j < 4; ++j)
                 V::store(reinterpret_cast<std::uint32_t*>(d + i + j * k_pixels), v);
