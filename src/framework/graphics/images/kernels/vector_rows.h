@@ -184,12 +184,19 @@ struct VectorRows {
         return V::adds8(dv, V::and_(c, V::set32(0x00FFFFFF)));
     }
 
+    // The channels weighed where they lie, without widening: blue and red in the low bytes of
+    // the 16-bit lanes, green in the low byte of the low lane once shifted down; their products
+    // with the alpha keep the high bytes, which are the channels' places.
     static void add_alpha(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+        const R red_blue = V::set32(0x00FF00FFu);
+        const R green = V::set32(0x0000FF00u);
         each(
             d, s, n,
             [&](R dv, R sv, const std::uint32_t*, const std::uint32_t*) {
-                return add_weighed(dv, sv,
-                                   [&](R h) { return V::srl8(V::mullo(h, V::alpha16(h))); });
+                const R a = V::alpha_pairs(sv);
+                const R outer = V::srl8(V::mullo(V::and_(sv, red_blue), a));
+                const R middle = V::and_(V::mullo(V::srl8(sv), a), green);
+                return V::adds8(dv, V::or_(outer, middle));
             },
             scalar::add_alpha);
     }
