@@ -119,23 +119,23 @@ using SurfaceRowOf = void (*)(Pixel*, const std::uint32_t*, std::int32_t,
 // action(destination, source, n) over n pixels whose leftmost destination is left; mirrored,
 // the destination's last pixel takes the first source pixel, and the action sees the source
 // reversed, a part at a time.
-template <class Pixel, class Action>
-void forward_or_reversed_(bool mirror, Pixel* left, const std::uint32_t* s, std::int32_t n,
+template <class Step, class Pixel, class Action>
+void forward_or_reversed_(Step, Pixel* left, const std::uint32_t* s, std::int32_t n,
                           Action&& action) {
-    if (!mirror) {
+    if constexpr (Step::value > 0) {
         action(left, s, n);
-        return;
-    }
-    constexpr std::int32_t k_part = 256;
-    alignas(32) std::uint32_t reversed[k_part];
-    // The destination left to right, so the source is read downward all the way.
-    for (std::int32_t done = 0; done < n;) {
-        const std::int32_t count = std::min(n - done, k_part);
-        const std::uint32_t* last = s + (n - 1 - done);
-        for (std::int32_t i = 0; i < count; ++i)
-            reversed[i] = last[-i];
-        action(left + done, reversed, count);
-        done += count;
+    } else {
+        constexpr std::int32_t k_part = 256;
+        alignas(32) std::uint32_t reversed[k_part];
+        // The destination left to right, so the source is read downward all the way.
+        for (std::int32_t done = 0; done < n;) {
+            const std::int32_t count = std::min(n - done, k_part);
+            const std::uint32_t* last = s + (n - 1 - done);
+            for (std::int32_t i = 0; i < count; ++i)
+                reversed[i] = last[-i];
+            action(left + done, reversed, count);
+            done += count;
+        }
     }
 }
 
@@ -146,14 +146,17 @@ void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32
                    const pixel_kernels::SurfaceBlit& b, bool mirror) {
     auto draw = [&](Pixel* d, const std::uint32_t* s, std::int32_t n) { row(d, s, n, b); };
     if (whole_rows) {
-        for (std::int32_t y = 0; y < from.m_height; ++y) {
-            if (y + 1 < from.m_height)
-                win::simd::prefetch_for_write(
-                    dest + (y + 1) * pitch, sizeof(Pixel) * static_cast<std::size_t>(from.m_width));
-            forward_or_reversed_(mirror, dest + y * pitch,
-                                 bits + std::int64_t{from.m_y + y} * width + from.m_x, from.m_width,
-                                 draw);
-        }
+        with_step_(mirror, [&](auto step) {
+            for (std::int32_t y = 0; y < from.m_height; ++y) {
+                if (y + 1 < from.m_height)
+                    win::simd::prefetch_for_write(dest + (y + 1) * pitch,
+                                                  sizeof(Pixel) *
+                                                      static_cast<std::size_t>(from.m_width));
+                forward_or_reversed_(step, dest + y * pitch,
+                                     bits + std::int64_t{from.m_y + y} * width + from.m_x,
+                                     from.m_width, draw);
+            }
+        });
         return;
     }
     auto copy = [&](Pixel* d, const std::uint32_t* s, std::int32_t n) {
@@ -165,7 +168,7 @@ void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32
             for (std::int32_t i = 0; i < n; ++i)
                 d[i] = static_cast<Pixel>(s[i]);
     };
-    with_step_(mirror, [&](auto step) {
+    auto each_run = [&](auto step) {
         walk_runs_(dest, pitch, from, width, runs, step,
                    [&](Pixel* d, std::int64_t s, std::int32_t n) {
                        const std::uint32_t a = alpha_of(bits[s]);
@@ -173,11 +176,16 @@ void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32
                            return;
                        Pixel* left = step < 0 ? d - (n - 1) : d;
                        if (a != 255 || !copy_opaque)
-                           forward_or_reversed_(mirror, left, bits + s, n, draw);
+                           forward_or_reversed_(step, left, bits + s, n, draw);
                        else
-                           forward_or_reversed_(mirror, left, bits + s, n, copy);
+                           forward_or_reversed_(step, left, bits + s, n, copy);
                    });
-    });
+    };
+    // Each direction its own loop, the forward one as plain as it can be: most blits take it.
+    if (mirror)
+        each_run(std::integral_constant<std::int32_t, -1>{});
+    else
+        each_run(std::integral_constant<std::int32_t, 1>{});
 }
 
 } // namespace
