@@ -266,10 +266,12 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
     // Every row samples the same columns: found once, -1 outside the source.
     std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(dest.m_width, 0)));
     double sx = rect.m_x;
+    bool all_inside = true;
     for (std::int32_t& column : columns) {
         const auto source_col = static_cast<std::int64_t>(sx);
         column =
             source_col < 0 || source_col >= src.width ? -1 : static_cast<std::int32_t>(source_col);
+        all_inside = all_inside && column >= 0;
         sx += step_x;
     }
     constexpr std::int32_t k_slice = 256;
@@ -285,8 +287,13 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
             for (std::int32_t col = 0; col < dest.m_width; col += k_slice) {
                 const std::int32_t count = std::min(k_slice, dest.m_width - col);
                 const std::int32_t* at = columns.data() + col;
-                for (std::int32_t i = 0; i < count; ++i)
-                    samples[i] = at[i] < 0 ? 0 : read(first + at[i]);
+                // Mostly every column is inside: no test per pixel then.
+                if (all_inside)
+                    for (std::int32_t i = 0; i < count; ++i)
+                        samples[i] = read(first + at[i]);
+                else
+                    for (std::int32_t i = 0; i < count; ++i)
+                        samples[i] = at[i] < 0 ? 0 : read(first + at[i]);
                 blend_row(out + col, samples, count);
             }
         }
