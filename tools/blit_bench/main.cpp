@@ -67,6 +67,16 @@ std::uint32_t alpha_pixel(std::int32_t x, std::int32_t y) {
     return static_cast<std::uint32_t>((x + y) & 0xFF) << 24 | (opaque_pixel(x, y) & 0xFFFFFF);
 }
 
+// The same pixel premultiplied (each channel times alpha + 1, over 256), as pixman reads its
+// pictures: its additive peers add these, the colours our additive blits weigh by alpha and add
+// (to within a step of rounding), rather than adding the plain colours whole.
+std::uint32_t premultiplied_pixel(std::int32_t x, std::int32_t y) {
+    const std::uint32_t p = alpha_pixel(x, y);
+    const std::uint32_t h = (p >> 24) + 1;
+    return (p & 0xFF000000) | ((p >> 16 & 0xFF) * h >> 8) << 16 | ((p >> 8 & 0xFF) * h >> 8) << 8 |
+           (p & 0xFF) * h >> 8;
+}
+
 // An offscreen surface of the DirectDraw layer in 32 or 16 (565) bits, filled with a pattern.
 win::IDirectDrawSurface* make_ddraw_surface(win::IDirectDraw* dd, win::DWORD bits) {
     win::DDSURFACEDESC desc;
@@ -252,6 +262,8 @@ bool surface_rows(double seconds, int repetitions) {
             fill_image(opaque, k_width, k_height, opaque_pixel);
             fill_image(alpha, k_width, k_height, alpha_pixel);
             fill_image(changing, k_width, k_height, alpha_pixel);
+            Lumo::MemoryImage added(app.get());
+            fill_image(added, k_width, k_height, premultiplied_pixel);
             changing.set_volatile(true);
             // Two thirds of the frame each way: stretched by 1.5 it fills the frame.
             Lumo::MemoryImage small(app.get());
@@ -280,6 +292,7 @@ bool surface_rows(double seconds, int repetitions) {
             const PixmanPicture px_opaque(opaque.GetBits(), k_width, k_height, false);
             const PixmanPicture px_alpha(alpha.GetBits(), k_width, k_height);
             const PixmanPicture px_changing(changing.GetBits(), k_width, k_height);
+            const PixmanPicture px_added(added.GetBits(), k_width, k_height);
             PixmanPicture px_mirrored(alpha.GetBits(), k_width, k_height);
             PixmanPicture px_turned(alpha.GetBits(), k_width, k_height);
             PixmanPicture px_moved(alpha.GetBits(), k_width, k_height);
@@ -292,9 +305,9 @@ bool surface_rows(double seconds, int repetitions) {
             const PixmanPicture px_translucent(PixmanSolid{40, 80, 160, 100});
             const PixmanPicture px_line(PixmanSolid{200, 220, 255, 255});
             for (const PixmanPicture* picture : std::initializer_list<const PixmanPicture*>{
-                     &px_screen, &px_opaque, &px_alpha, &px_changing, &px_mirrored, &px_turned,
-                     &px_moved, &px_nearest, &px_bilinear, &px_nearest_mirrored, &px_mask, &px_fill,
-                     &px_translucent, &px_line})
+                     &px_screen, &px_opaque, &px_alpha, &px_changing, &px_added, &px_mirrored,
+                     &px_turned, &px_moved, &px_nearest, &px_bilinear, &px_nearest_mirrored,
+                     &px_mask, &px_fill, &px_translucent, &px_line})
                 ok = ok && picture->ok();
             if (!ok) {
                 std::fprintf(stderr, "surface rows: pixman could not make its pictures\n");
@@ -324,7 +337,7 @@ bool surface_rows(double seconds, int repetitions) {
                     {"blend colourised", [&] { screen->blit(&alpha, 0, 0, whole, tint, 0); },
                      pixman(PIXMAN_OP_OVER, px_alpha, &px_mask)},
                     {"additive", [&] { screen->blit(&alpha, 0, 0, whole, white, 1); },
-                     pixman(PIXMAN_OP_ADD, px_alpha)},
+                     pixman(PIXMAN_OP_ADD, px_added)},
                     {"multiply", [&] { screen->blit(&alpha, 0, 0, whole, white, 2); },
                      pixman(PIXMAN_OP_MULTIPLY, px_alpha)},
                     {"mirrored", [&] { screen->blit_mirror(&alpha, 0, 0, whole, white, 0); },
@@ -495,6 +508,8 @@ int main(int argc, char** argv) {
     fill_image(opaque, k_width, k_height, opaque_pixel);
     fill_image(alpha, k_width, k_height, alpha_pixel);
     fill_image(small, 800, 600, alpha_pixel);
+    Lumo::MemoryImage added;
+    fill_image(added, k_width, k_height, premultiplied_pixel);
     Lumo::MemoryImage small_opaque;
     fill_image(small_opaque, 800, 600, opaque_pixel);
     const Lumo::Rect whole(0, 0, k_width, k_height);
@@ -539,6 +554,7 @@ int main(int argc, char** argv) {
     const lumo_tools::PixmanPicture px_screen(pixman_screen_image.GetBits(), k_width, k_height);
     const lumo_tools::PixmanPicture px_opaque(opaque.GetBits(), k_width, k_height, false);
     const lumo_tools::PixmanPicture px_alpha(alpha.GetBits(), k_width, k_height);
+    const lumo_tools::PixmanPicture px_added(added.GetBits(), k_width, k_height);
     lumo_tools::PixmanPicture px_alpha_moved(alpha.GetBits(), k_width, k_height);
     lumo_tools::PixmanPicture px_alpha_turned(alpha.GetBits(), k_width, k_height);
     lumo_tools::PixmanPicture px_small_nearest(small.GetBits(), 800, 600);
@@ -547,9 +563,9 @@ int main(int argc, char** argv) {
     lumo_tools::PixmanPicture px_small_opaque(small_opaque.GetBits(), 800, 600);
     const lumo_tools::PixmanPicture px_mask(lumo_tools::PixmanSolid{0, 0, 0, 200});
     const lumo_tools::PixmanPicture px_fill(lumo_tools::PixmanSolid{20, 30, 60, 128});
-    if (!px_screen.ok() || !px_opaque.ok() || !px_alpha.ok() || !px_alpha_moved.ok() ||
-        !px_alpha_turned.ok() || !px_small_nearest.ok() || !px_small_bilinear.ok() ||
-        !px_small_opaque.ok() || !px_mask.ok() || !px_fill.ok()) {
+    if (!px_screen.ok() || !px_opaque.ok() || !px_alpha.ok() || !px_added.ok() ||
+        !px_alpha_moved.ok() || !px_alpha_turned.ok() || !px_small_nearest.ok() ||
+        !px_small_bilinear.ok() || !px_small_opaque.ok() || !px_mask.ok() || !px_fill.ok()) {
         std::fprintf(stderr, "blit_bench: pixman could not make its pictures\n");
         return 1;
     }
@@ -588,7 +604,7 @@ int main(int argc, char** argv) {
          pixman(PIXMAN_OP_OVER, px_alpha, &px_mask)},
         {"additive", [&] { screen.blit(&alpha, 0, 0, whole, white, 1); }, "SDL add",
          [&] { SDL_BlitSurface(sdl_add, nullptr, sdl_screen, nullptr); },
-         pixman(PIXMAN_OP_ADD, px_alpha)},
+         pixman(PIXMAN_OP_ADD, px_added)},
         {"fill alpha 128", [&] { screen.fill_rect(whole, Lumo::Color(20, 30, 60, 128), 0); },
          "SDL blended fill",
          [&] {

@@ -116,37 +116,76 @@ template <class Pixel>
 using SurfaceRowOf = void (*)(Pixel*, const std::uint32_t*, std::int32_t,
                               const pixel_kernels::SurfaceBlit&);
 
+// action(destination, source, n) over n pixels whose leftmost destination is left; mirrored,
+// the destination's last pixel takes the first source pixel, and the action sees the source
+// reversed, a part at a time.
+template <class Step, class Pixel, class Action>
+void forward_or_reversed_(Step, Pixel* left, const std::uint32_t* s, std::int32_t n,
+                          Action&& action) {
+    if constexpr (Step::value > 0) {
+        action(left, s, n);
+    } else {
+        constexpr std::int32_t k_part = 256;
+        alignas(32) std::uint32_t reversed[k_part];
+        // The destination left to right, so the source is read downward all the way.
+        for (std::int32_t done = 0; done < n;) {
+            const std::int32_t count = std::min(n - done, k_part);
+            const std::uint32_t* last = s + (n - 1 - done);
+            for (std::int32_t i = 0; i < count; ++i)
+                reversed[i] = last[-i];
+            action(left + done, reversed, count);
+            done += count;
+        }
+    }
+}
+
 template <class Pixel>
 void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_t width,
                    const std::uint8_t* runs, const std::uint32_t* bits, bool whole_rows,
                    SurfaceRowOf<Pixel> row, bool copy_opaque, SurfaceRowOf<Pixel> opaque,
-                   const pixel_kernels::SurfaceBlit& b) {
+                   const pixel_kernels::SurfaceBlit& b, bool mirror) {
+    auto draw = [&](Pixel* d, const std::uint32_t* s, std::int32_t n) { row(d, s, n, b); };
     if (whole_rows) {
-        for (std::int32_t y = 0; y < from.m_height; ++y) {
-            if (y + 1 < from.m_height)
-                win::simd::prefetch_for_write(
-                    dest + (y + 1) * pitch, sizeof(Pixel) * static_cast<std::size_t>(from.m_width));
-            row(dest + y * pitch, bits + std::int64_t{from.m_y + y} * width + from.m_x,
-                from.m_width, b);
-        }
+        with_step_(mirror, [&](auto step) {
+            for (std::int32_t y = 0; y < from.m_height; ++y) {
+                if (y + 1 < from.m_height)
+                    win::simd::prefetch_for_write(dest + (y + 1) * pitch,
+                                                  sizeof(Pixel) *
+                                                      static_cast<std::size_t>(from.m_width));
+                forward_or_reversed_(step, dest + y * pitch,
+                                     bits + std::int64_t{from.m_y + y} * width + from.m_x,
+                                     from.m_width, draw);
+            }
+        });
         return;
     }
-    const std::integral_constant<std::int32_t, 1> forward{};
-    walk_runs_(dest, pitch, from, width, runs, forward,
-               [&](Pixel* d, std::int64_t s, std::int32_t n) {
-                   const std::uint32_t a = alpha_of(bits[s]);
-                   if (a == 0)
-                       return;
-                   if (a != 255 || !copy_opaque)
-                       row(d, bits + s, n, b);
-                   else if (opaque)
-                       opaque(d, bits + s, n, b);
-                   else if constexpr (sizeof(Pixel) == 4)
-                       std::memcpy(d, bits + s, static_cast<std::size_t>(n) * 4);
-                   else
-                       for (std::int32_t i = 0; i < n; ++i)
-                           d[i] = static_cast<Pixel>(bits[s + i]);
-               });
+    auto copy = [&](Pixel* d, const std::uint32_t* s, std::int32_t n) {
+        if (opaque)
+            opaque(d, s, n, b);
+        else if constexpr (sizeof(Pixel) == 4)
+            std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
+        else
+            for (std::int32_t i = 0; i < n; ++i)
+                d[i] = static_cast<Pixel>(s[i]);
+    };
+    auto each_run = [&](auto step) {
+        walk_runs_(dest, pitch, from, width, runs, step,
+                   [&](Pixel* d, std::int64_t s, std::int32_t n) {
+                       const std::uint32_t a = alpha_of(bits[s]);
+                       if (a == 0)
+                           return;
+                       Pixel* left = step < 0 ? d - (n - 1) : d;
+                       if (a != 255 || !copy_opaque)
+                           forward_or_reversed_(step, left, bits + s, n, draw);
+                       else
+                           forward_or_reversed_(step, left, bits + s, n, copy);
+                   });
+    };
+    // Each direction its own loop, the forward one as plain as it can be: most blits take it.
+    if (mirror)
+        each_run(std::integral_constant<std::int32_t, -1>{});
+    else
+        each_run(std::integral_constant<std::int32_t, 1>{});
 }
 
 } // namespace
@@ -292,15 +331,42 @@ void DDImage::blit_plain_(MemoryImage* image, std::int32_t x, std::int32_t y, co
     if (view.bits || view.indices)
         with_surface(m_lock_desc, x, y, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
             using Pixel = std::remove_reference_t<decltype(*dest)>;
-            pixels::with_reader(view, [&](auto read) {
-                if (!volatile_path && sizeof(Pixel) == 4 && !keyed && !view.indices) {
-                    // Every native word as it is: whole rows at once.
-                    for (std::int32_t row = 0; row < from.m_height; ++row)
-                        std::memcpy(dest + row * pitch,
-                                    view.bits + std::int64_t{from.m_y + row} * width + from.m_x,
-                                    static_cast<std::size_t>(from.m_width) * 4);
-                    return;
+            const bool ordered = g_screen_rgb_order;
+            const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
+            // The rows of a surface routine, each from its plain or native words.
+            auto by_rows = [&](auto row) {
+                const pixel_kernels::SurfaceBlit b(k, Tint(255, 255, 255, 255), nullptr);
+                for (std::int32_t r = 0; r < from.m_height; ++r)
+                    row(dest + r * pitch, view.bits + std::int64_t{from.m_y + r} * width + from.m_x,
+                        from.m_width, b);
+            };
+            if (!view.indices && (volatile_path || !keyed)) {
+                if constexpr (sizeof(Pixel) == 4) {
+                    if (!volatile_path) {
+                        // Every native word as it is: whole rows at once.
+                        for (std::int32_t row = 0; row < from.m_height; ++row)
+                            std::memcpy(dest + row * pitch,
+                                        view.bits + std::int64_t{from.m_y + row} * width + from.m_x,
+                                        static_cast<std::size_t>(from.m_width) * 4);
+                        return;
+                    }
+                    if (ordered) {
+                        by_rows(kernels.surface_volatile);
+                        return;
+                    }
+                } else {
+                    if (!volatile_path) {
+                        by_rows(kernels.surface16.copy);
+                        return;
+                    }
+                    if (ordered && (f == Format::k_565 || f == Format::k_555)) {
+                        by_rows(f == Format::k_565 ? kernels.surface16.volatile_565
+                                                   : kernels.surface16.volatile_555);
+                        return;
+                    }
                 }
+            }
+            pixels::with_reader(view, [&](auto read) {
                 if (!volatile_path) {
                     walk_pixels_(dest, pitch, from, width, [&](Pixel& d, std::int64_t s) {
                         const std::uint32_t n = read(s);
@@ -314,11 +380,10 @@ void DDImage::blit_plain_(MemoryImage* image, std::int32_t x, std::int32_t y, co
                         d = static_cast<Pixel>(op(d, read(s)));
                     });
                 };
-                const bool ordered = g_screen_rgb_order;
                 if (f == Format::k_565 && ordered)
-                    each(volatile_565);
+                    each(volatile_565<std::uint32_t>);
                 else if (f == Format::k_555 && ordered)
-                    each(volatile_555);
+                    each(volatile_555<std::uint32_t>);
                 else if (f == Format::k_32 && ordered)
                     each(volatile_32);
                 else if (f == Format::k_32)
@@ -358,7 +423,7 @@ void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, con
     const DDInterface& display = *m_display;
     if (view.bits && runs)
         with_surface(m_lock_desc, x, y, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
-            if (!mirror && !view.indices && mode != k_multiply) {
+            if (!view.indices && mode != k_multiply) {
                 const Channels ch = channels_of(display, k);
                 pixel_kernels::SurfaceBlit b(k, tint, &ch);
                 b.skip_black = true;
@@ -371,15 +436,21 @@ void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, con
                         surface_runs_(dest, pitch, from, width, runs, view.bits, whole_rows,
                                       additive ? (white ? rows.surface_add : rows.surface_add_tint)
                                                : (white ? rows.surface_blend : rows.surface_tint),
-                                      copy_opaque, white ? nullptr : rows.surface_tint_copy, b);
+                                      copy_opaque, white ? nullptr : rows.surface_tint_copy, b,
+                                      mirror);
                         return;
                     }
                 } else if (f == Format::k_565 || f == Format::k_555) {
                     b.spread_mask = spread_mask(f);
-                    surface_runs_(dest, pitch, from, width, runs, view.bits, whole_rows,
+                    // A white row on 555 clears the spare top bit under transparent pixels,
+                    // which the mirrored blit has always left: it goes by runs.
+                    const bool rows_whole =
+                        whole_rows && (!mirror || additive || f == Format::k_565);
+                    surface_runs_(dest, pitch, from, width, runs, view.bits, rows_whole,
                                   additive ? (white ? rows.surface16.add : rows.surface16.add_tint)
                                            : (white ? rows.surface16.blend : rows.surface16.tint),
-                                  copy_opaque, white ? nullptr : rows.surface16.tint_copy, b);
+                                  copy_opaque, white ? nullptr : rows.surface16.tint_copy, b,
+                                  mirror);
                     return;
                 }
             }

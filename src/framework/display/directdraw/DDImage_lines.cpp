@@ -8,7 +8,9 @@
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -52,17 +54,70 @@ bool straight_line_(Image& image, double x1, double y1, double x2, double y2, co
     return false;
 }
 
-// The midpoint walk of a slanted line in floating point: plot(x, y) for each pixel. A step of
-// the minor coordinate out of the end points' bounding box ends the line.
-template <class Plot>
-void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
+// The last value that a loop `for (; i <= end; ++i)` over 32-bit i reaches: below any i where
+// the loop runs not at all, and short of the largest i, where ++i would overflow.
+std::int64_t last_step_(double end) {
+    if (!(end >= -2147483648.0))
+        return std::int64_t{INT32_MIN} - 1;
+    if (end >= 2147483646.0)
+        return INT32_MAX - 1;
+    return static_cast<std::int64_t>(std::floor(end));
+}
+
+// The integers i with low <= i <= high for bounds of a double each way: i >= ceil(low),
+// i <= floor(high); a bound that is not a number excludes nothing.
+std::int64_t lowest_inside_(double low) {
+    if (!(low > -4e18))
+        return INT64_MIN;
+    return low > 4e18 ? INT64_MAX : static_cast<std::int64_t>(std::ceil(low));
+}
+
+std::int64_t highest_inside_(double high) {
+    if (!(high < 4e18))
+        return INT64_MAX;
+    return high < -4e18 ? INT64_MIN : static_cast<std::int64_t>(std::floor(high));
+}
+
+// One major axis's loop: the pixels from major coordinate at to last, the minor coordinate
+// moving by step where the decision d is above 0 (d then gains both, else straight), the line
+// ending where such a step leaves [low, high]. Between steps the pixels keep their minor
+// coordinate: each such run is counted at once and drawn by run(at, minor, count), each pixel
+// after a step by point(at, minor).
+template <class Point, class Run>
+void walk_axis_(std::int32_t at, std::int64_t last, std::int32_t minor, std::int32_t step,
+                std::int32_t d, std::int32_t both, std::int32_t straight, std::int64_t low,
+                std::int64_t high, Point&& point, Run&& run) {
+    while (at <= last) {
+        if (d > 0) {
+            d = static_cast<std::int32_t>(static_cast<std::uint32_t>(d) +
+                                          static_cast<std::uint32_t>(both));
+            minor += step;
+            if (minor < low || minor > high)
+                return;
+            point(at, minor);
+            ++at;
+            continue;
+        }
+        // The straight pixels while d + k straight stays at most 0 (straight is never below 0).
+        const std::int64_t left = last - at + 1;
+        const std::int64_t count =
+            straight > 0 ? std::min(-std::int64_t{d} / straight + 1, left) : left;
+        d = static_cast<std::int32_t>(d + count * straight);
+        run(at, minor, static_cast<std::int32_t>(count));
+        at += static_cast<std::int32_t>(count);
+    }
+}
+
+// The midpoint walk of a slanted line in floating point: plot(x, y) for each pixel, or
+// span(x, y, count, across) for count pixels from (x, y) rightward when across, else downward.
+// A step of the minor coordinate out of the end points' bounding box ends the line (the major
+// one never leaves it). Both ends of the box are compared as the integers they allow, once.
+template <class Plot, class Span>
+void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot, Span&& span) {
     const double min_x = std::min(x1, x2);
     const double max_x = std::max(x1, x2);
     const double min_y = std::min(y1, y2);
     const double max_y = std::max(y1, y2);
-    auto outside = [&](std::int32_t x, std::int32_t y) {
-        return x < min_x || y < min_y || x > max_x || y > max_y;
-    };
     double dx = x2 - x1;
     double dy = y2 - y1;
     if (std::fabs(dx) > std::fabs(dy)) {
@@ -78,23 +133,13 @@ void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
             step = -1;
         }
         plot(trunc_(x1), trunc_(y1));
-        std::int32_t y = trunc_(y1);
-        std::int32_t x = trunc_(x1) + 1;
-        std::int32_t d = trunc_(2 * dy - dx);
+        const std::int32_t d = trunc_(2 * dy - dx);
         const std::int32_t both = trunc_(2 * (dy - dx));
         const std::int32_t major = trunc_(2 * dy);
-        d = trunc_(major * (y1 - trunc_(y1)) + d);
-        for (; x <= x2; ++x) {
-            if (d > 0) {
-                d += both;
-                y += step;
-                if (outside(x, y))
-                    return;
-            } else {
-                d += major;
-            }
-            plot(x, y);
-        }
+        walk_axis_(trunc_(x1) + 1, last_step_(x2), trunc_(y1), step,
+                   trunc_(major * (y1 - trunc_(y1)) + d), both, major, lowest_inside_(min_y),
+                   highest_inside_(max_y), plot,
+                   [&](std::int32_t x, std::int32_t y, std::int32_t n) { span(x, y, n, true); });
         return;
     }
     if (dy < 0) {
@@ -109,23 +154,24 @@ void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
         step = -1;
     }
     plot(trunc_(x1), trunc_(y1));
-    std::int32_t x = trunc_(x1);
-    std::int32_t y = trunc_(y1 + 1);
-    std::int32_t d = trunc_(2 * dx - dy);
+    const std::int32_t d = trunc_(2 * dx - dy);
     const std::int32_t both = trunc_(2 * (dx - dy));
     const std::int32_t major = trunc_(2 * dx);
-    d = trunc_(major * (x1 - trunc_(x1)) + d);
-    for (; y <= y2; ++y) {
-        if (d > 0) {
-            d += both;
-            x += step;
-            if (outside(x, y))
-                return;
-        } else {
-            d += major;
-        }
-        plot(x, y);
-    }
+    walk_axis_(
+        trunc_(y1 + 1), last_step_(y2), trunc_(x1), step, trunc_(major * (x1 - trunc_(x1)) + d),
+        both, major, lowest_inside_(min_x), highest_inside_(max_x),
+        [&](std::int32_t y, std::int32_t x) { plot(x, y); },
+        [&](std::int32_t y, std::int32_t x, std::int32_t n) { span(x, y, n, false); });
+}
+
+// The same pixel by pixel.
+template <class Plot>
+void walk_line_(double x1, double y1, double x2, double y2, Plot&& plot) {
+    walk_line_(x1, y1, x2, y2, plot,
+               [&](std::int32_t x, std::int32_t y, std::int32_t n, bool across) {
+                   for (std::int32_t i = 0; i < n; ++i)
+                       plot(across ? x + i : x, across ? y : y + i);
+               });
 }
 
 } // namespace
@@ -204,9 +250,13 @@ void DDImage::fill_rect_normal(const Rect& rect, const Color& color) {
             const auto value = static_cast<Pixel>(fill_opaque_term(r, k.red, wide) +
                                                   fill_opaque_term(g, k.green, wide) +
                                                   fill_opaque_term(b, k.blue, wide));
+            const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
             for (std::int32_t y = area.m_y; y < area.m_y + area.m_height; ++y) {
                 Pixel* p = first + y * pitch + area.m_x;
-                std::fill(p, p + area.m_width, value);
+                if constexpr (sizeof(Pixel) == 4)
+                    kernels.store_words(p, area.m_width, value);
+                else
+                    kernels.store_halves(p, area.m_width, value);
             }
             return;
         }
@@ -266,14 +316,44 @@ void DDImage::line_normal(double x1, double y1, double x2, double y2, const Colo
                          line_opaque_term(b, k.blue)
                    : line_colour_term(r, a, k.red) + line_colour_term(g, a, k.green) +
                          line_colour_term(b, a, k.blue);
-        walk_line_(x1, y1, x2, y2, [&](std::int32_t x, std::int32_t y) {
-            if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-                return;
-            Pixel& d = first[y * pitch + x];
-            d = static_cast<Pixel>(opaque ? colour
-                                          : colour + line_keep_term(d, a, k.red) +
-                                                line_keep_term(d, a, k.green) +
-                                                line_keep_term(d, a, k.blue));
+        // The bounds held apart from the pixels, which the compiler must take as able to alias
+        // them; one walk for each kind of line.
+        const auto width = static_cast<std::uint32_t>(m_width);
+        const auto height = static_cast<std::uint32_t>(m_height);
+        auto walk = [&](auto put) {
+            walk_line_(
+                x1, y1, x2, y2,
+                [&](std::int32_t x, std::int32_t y) {
+                    if (static_cast<std::uint32_t>(x) < width &&
+                        static_cast<std::uint32_t>(y) < height)
+                        put(first[y * pitch + x]);
+                },
+                [&](std::int32_t x, std::int32_t y, std::int32_t n, bool across) {
+                    // The span cut to the surface along its length, whole or nothing across.
+                    const std::int64_t along = across ? x : y;
+                    const std::int64_t other = across ? y : x;
+                    const std::int64_t size = across ? width : height;
+                    if (other < 0 || other >= (across ? height : width))
+                        return;
+                    const std::int64_t from = std::max<std::int64_t>(along, 0);
+                    const std::int64_t to = std::min<std::int64_t>(along + n, size);
+                    if (across) {
+                        Pixel* row = first + other * pitch;
+                        for (std::int64_t i = from; i < to; ++i)
+                            put(row[i]);
+                    } else {
+                        for (std::int64_t i = from; i < to; ++i)
+                            put(first[i * pitch + other]);
+                    }
+                });
+        };
+        if (opaque) {
+            walk([&](Pixel& d) { d = static_cast<Pixel>(colour); });
+            return;
+        }
+        walk([&](Pixel& d) {
+            d = static_cast<Pixel>(colour + line_keep_term(d, a, k.red) +
+                                   line_keep_term(d, a, k.green) + line_keep_term(d, a, k.blue));
         });
     });
     unlock_surface();

@@ -139,18 +139,20 @@ inline std::uint32_t tint_blend_32_grey(std::uint32_t d, std::uint32_t n, std::u
 
 // Volatile sources are read as plain ARGB words s, with no native form. In the 5-bit paths the
 // alpha is cut to 5 bits, so alpha 255 weighs 31 / 32.
-inline std::uint32_t volatile_565(std::uint32_t d, std::uint32_t s) {
-    const std::uint32_t a5 = s >> 27;
-    const std::uint32_t t = (s & 0xFC00) << 11 | (s >> 8 & 0xF800) | (s >> 3 & 0x1F);
-    std::uint32_t v = spread(d, k_spread_565);
+template <class W>
+W volatile_565(W d, W s) {
+    const W a5 = s >> 27;
+    const W t = (s & 0xFC00) << 11 | (s >> 8 & 0xF800) | (s >> 3 & 0x1F);
+    W v = spread(d, k_spread_565);
     v = (v + ((t - v) * a5 >> 5)) & k_spread_565;
     return pack(v);
 }
 
-inline std::uint32_t volatile_555(std::uint32_t d, std::uint32_t s) {
-    const std::uint32_t a5 = s >> 27;
-    const std::uint32_t t = (s & 0xF800) << 10 | (s >> 9 & 0x7C00) | (s >> 3 & 0x1F);
-    std::uint32_t v = spread(d, k_spread_555);
+template <class W>
+W volatile_555(W d, W s) {
+    const W a5 = s >> 27;
+    const W t = (s & 0xF800) << 10 | (s >> 9 & 0x7C00) | (s >> 3 & 0x1F);
+    W v = spread(d, k_spread_555);
     v = (v + ((t - v) * a5 >> 5)) & k_spread_555;
     return pack(v);
 }

@@ -263,6 +263,17 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
     // Each row's samples are gathered a slice at a time and blended by the row kernel; samples
     // outside the source leave their pixel alone.
     const pixel_kernels::BlendRow blend_row = pixel_kernels::kernels().blend;
+    // Every row samples the same columns: found once, -1 outside the source.
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(std::max(dest.m_width, 0)));
+    double sx = rect.m_x;
+    bool all_inside = true;
+    for (std::int32_t& column : columns) {
+        const auto source_col = static_cast<std::int64_t>(sx);
+        column =
+            source_col < 0 || source_col >= src.width ? -1 : static_cast<std::int32_t>(source_col);
+        all_inside = all_inside && column >= 0;
+        sx += step_x;
+    }
     constexpr std::int32_t k_slice = 256;
     std::uint32_t samples[k_slice];
     with_reader(src, [&](auto read) {
@@ -272,15 +283,17 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
             if (source_row < 0 || source_row >= src.height)
                 continue;
             std::uint32_t* out = bits + std::int64_t{dest.m_y + row} * m_width + dest.m_x;
-            double sx = rect.m_x;
+            const std::int64_t first = source_row * src.width;
             for (std::int32_t col = 0; col < dest.m_width; col += k_slice) {
                 const std::int32_t count = std::min(k_slice, dest.m_width - col);
-                for (std::int32_t i = 0; i < count; ++i, sx += step_x) {
-                    const auto source_col = static_cast<std::int64_t>(sx);
-                    samples[i] = source_col < 0 || source_col >= src.width
-                                     ? 0
-                                     : read(source_row * src.width + source_col);
-                }
+                const std::int32_t* at = columns.data() + col;
+                // Mostly every column is inside: no test per pixel then.
+                if (all_inside)
+                    for (std::int32_t i = 0; i < count; ++i)
+                        samples[i] = read(first + at[i]);
+                else
+                    for (std::int32_t i = 0; i < count; ++i)
+                        samples[i] = at[i] < 0 ? 0 : read(first + at[i]);
                 blend_row(out + col, samples, count);
             }
         }

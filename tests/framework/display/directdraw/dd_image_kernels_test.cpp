@@ -32,7 +32,20 @@ constexpr int k_height = 31;
 constexpr int k_source_width = 29;
 constexpr int k_source_height = 17;
 
-enum class Draw { k_blit, k_mirror, k_fill, k_rotated, k_float, k_fast, k_fast_mirror, k_smooth };
+enum class Draw {
+    k_blit,
+    k_mirror,
+    k_fill,
+    k_rotated,
+    k_float,
+    k_fast,
+    k_fast_mirror,
+    k_smooth,
+    k_lines
+};
+
+// The source as drawn: with every run class, the same marked volatile, or all opaque.
+enum class Feed { k_runs, k_volatile, k_opaque };
 
 struct Mode {
     const char* name;
@@ -41,6 +54,7 @@ struct Mode {
     std::int32_t mode;
     bool rows32; // drawn by the surface rows on a 32-bit surface
     bool rows16; // ... and on 565 and 555
+    Feed feed = Feed::k_runs;
 };
 
 const Color k_white(255, 255, 255, 255);
@@ -55,8 +69,19 @@ const Mode k_modes[] = {
     {"additive", Draw::k_blit, k_white, 1, true, true},
     {"additive colourised", Draw::k_blit, k_tint, 1, true, true},
     {"multiply", Draw::k_blit, k_white, 2, false, false},
-    {"mirrored blend", Draw::k_mirror, k_white, 0, false, false},
+    {"mirrored blend", Draw::k_mirror, k_white, 0, true, true},
+    {"mirrored colourised", Draw::k_mirror, k_tint, 0, true, true},
+    {"mirrored grey opaque colour", Draw::k_mirror, Color(90, 90, 90, 255), 0, true, true},
+    {"mirrored additive", Draw::k_mirror, k_white, 1, true, true},
+    {"mirrored additive colourised", Draw::k_mirror, k_tint, 1, true, true},
+    {"mirrored multiply", Draw::k_mirror, k_white, 2, false, false},
+    {"volatile blend", Draw::k_blit, k_white, 0, true, true, Feed::k_volatile},
+    {"opaque copy", Draw::k_blit, k_white, 0, false, true, Feed::k_opaque},
     {"translucent fill", Draw::k_fill, Color(40, 80, 160, 100), 0, true, true},
+    {"opaque fill", Draw::k_fill, Color(40, 80, 160, 255), 0, true, true},
+    {"lines", Draw::k_lines, Color(200, 220, 255, 255), 0, false, false},
+    {"translucent lines", Draw::k_lines, Color(200, 100, 50, 120), 0, false, false},
+    {"additive lines", Draw::k_lines, Color(200, 100, 50, 120), 1, false, false},
     {"rotated", Draw::k_rotated, k_white, 0, true, true},
     {"rotated colourised", Draw::k_rotated, k_tint, 0, false, false},
     {"sub-pixel", Draw::k_float, k_white, 0, true, true},
@@ -141,6 +166,19 @@ protected:
         case Draw::k_mirror:
             dest.blit_mirror(&source, p.x, p.y, r, m.color, m.mode);
             break;
+        case Draw::k_lines: {
+            // Slanted both ways, from fractional end points, leaving the surface at its edges.
+            const double x = p.x + 0.25 * index, y = p.y + 0.5;
+            const double w = r.m_width, h = r.m_height;
+            dest.draw_line(x, y, x + 2 * w, y + h / 2 + index, m.color, m.mode);
+            dest.draw_line(x + w + 0.75, y, x + 3, y + 2 * h, m.color, m.mode);
+            dest.draw_line(x + w - 0.5, y + h - 0.25, x - 4.5, y + 1.5, m.color, m.mode);
+            dest.draw_line(x + 1, y + h, x + w / 3, y - h, m.color, m.mode);
+            // Nearly flat (no step at all) and one whose steps reach past its end points' box.
+            dest.draw_line(x + 0.2, y + 3.1, x + w - 0.3, y + 3.4, m.color, m.mode);
+            dest.draw_line(x + 0.9, y + 0.95, x + w / 2 + 0.1, y + 4.05, m.color, m.mode);
+            break;
+        }
         case Draw::k_fill:
             dest.fill_rect(Rect(p.x, p.y, r.m_width, r.m_height).intersection(p.clip), m.color,
                            m.mode);
@@ -176,7 +214,13 @@ protected:
     std::vector<std::uint32_t> drawn(const Mode& m, std::uint32_t seed,
                                      std::uint32_t longest_run = 9) {
         std::mt19937 random(seed);
-        auto source = memory_image(random_source(random, longest_run), k_source_width);
+        std::vector<std::uint32_t> pixels = random_source(random, longest_run);
+        if (m.feed == Feed::k_opaque)
+            for (std::uint32_t& p : pixels)
+                p |= 0xFF000000;
+        auto source = memory_image(pixels, k_source_width);
+        if (m.feed == Feed::k_volatile)
+            source->set_volatile(true);
         auto dest = surface_image(k_width, k_height, 0);
         scramble(*dest, seed);
         std::vector<std::uint32_t> all;
@@ -275,6 +319,16 @@ void faulty_fill16(std::uint16_t* d, std::int32_t n, std::uint32_t word, std::ui
     flip_first(d, n);
 }
 
+void faulty_store(std::uint32_t* d, std::int32_t n, std::uint32_t word) {
+    g_real.store_words(d, n, word);
+    flip_first(d, n);
+}
+
+void faulty_store16(std::uint16_t* d, std::int32_t n, std::uint16_t half) {
+    g_real.store_halves(d, n, half);
+    flip_first(d, n);
+}
+
 void faulty_fill(std::uint32_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a) {
     g_real.surface_fill(d, n, word, a);
     flip_first(d, n);
@@ -330,6 +384,9 @@ public:
         m_table.surface_rotated = faulty_rotated;
         m_table.surface_shifted = faulty_shifted;
         m_table.surface_smooth = faulty_smooth;
+        m_table.surface_volatile = faulty_row<&K::surface_volatile>;
+        m_table.store_words = faulty_store;
+        m_table.store_halves = faulty_store16;
         using K16 = Lumo::pixel_kernels::Surface16Rows;
         m_table.surface16 = {faulty16_row<&K16::blend>,
                              faulty16_row<&K16::blend_masks>,
@@ -341,7 +398,10 @@ public:
                              faulty_rotated16<&K16::rotated_565>,
                              faulty_rotated16<&K16::rotated_555>,
                              faulty_shifted16<&K16::shifted_565>,
-                             faulty_shifted16<&K16::shifted_555>};
+                             faulty_shifted16<&K16::shifted_555>,
+                             faulty16_row<&K16::volatile_565>,
+                             faulty16_row<&K16::volatile_555>,
+                             faulty16_row<&K16::copy>};
         Lumo::pixel_kernels::set_kernel_override(&m_table);
     }
     ~PlantedFault() { Lumo::pixel_kernels::set_kernel_override(nullptr); }

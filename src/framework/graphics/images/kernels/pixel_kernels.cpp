@@ -78,6 +78,9 @@ const Kernels k_scalar_kernels{
     scalar::surface_rotated_row,
     scalar::surface_shifted_row,
     scalar::surface_smooth_row,
+    scalar::surface_row<scalar::surface_volatile>,
+    scalar::store_words_row,
+    scalar::store_halves_row,
     {scalar::surface16_row<scalar::surface16_blend>,
      scalar::surface16_row<scalar::surface16_blend_masks>,
      scalar::surface16_row<scalar::surface16_tint>,
@@ -86,7 +89,10 @@ const Kernels k_scalar_kernels{
      scalar::surface16_rotated_row<surface_pixels::Format::k_565>,
      scalar::surface16_rotated_row<surface_pixels::Format::k_555>,
      scalar::surface16_shifted_row<surface_pixels::Format::k_565>,
-     scalar::surface16_shifted_row<surface_pixels::Format::k_555>},
+     scalar::surface16_shifted_row<surface_pixels::Format::k_555>,
+     scalar::surface16_row<scalar::surface16_volatile_565>,
+     scalar::surface16_row<scalar::surface16_volatile_555>,
+     scalar::surface16_row<scalar::surface_copy>},
     scalar::colour_and_grey_row,
     scalar::colour_over_grey_row};
 

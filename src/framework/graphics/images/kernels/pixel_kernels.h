@@ -79,6 +79,8 @@ using SurfaceRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32
                             const SurfaceBlit& b);
 using Surface16Row = void (*)(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
                               const SurfaceBlit& b);
+using StoreRow = void (*)(std::uint32_t* d, std::int32_t n, std::uint32_t word);
+using Store16Row = void (*)(std::uint16_t* d, std::int32_t n, std::uint16_t half);
 using Fill16Row = void (*)(std::uint16_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a,
                            const surface_pixels::Masks& m);
 using Rotated16Row = void (*)(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
@@ -105,6 +107,11 @@ struct Surface16Rows {
     Rotated16Row rotated_555 = nullptr;
     Shifted16Row shifted_565 = nullptr;
     Shifted16Row shifted_555 = nullptr;
+    // A volatile source's plain words blended in (surface_pixels::volatile_565, volatile_555),
+    // and the native words' low halves copied.
+    Surface16Row volatile_565 = nullptr;
+    Surface16Row volatile_555 = nullptr;
+    Surface16Row copy = nullptr;
 };
 
 struct Kernels {
@@ -169,6 +176,12 @@ struct Kernels {
     // plain word smooth_row makes over a transparent pixel, blended as surface_blend_plain
     // blends it.
     SmoothRow surface_smooth = nullptr;
+    // A volatile source's plain ARGB words blended onto an RGB surface (surface_pixels::
+    // volatile_32): every pixel written, its top byte 0.
+    SurfaceRow surface_volatile = nullptr;
+    // The opaque fills: one word, or one 16-bit pixel, stored n times.
+    StoreRow store_words = nullptr;
+    Store16Row store_halves = nullptr;
 
     // ---- The same on 565 and 555 surfaces.
     Surface16Rows surface16;

@@ -345,6 +345,34 @@ inline std::uint32_t surface16_fill(std::uint32_t d, std::uint32_t word, std::ui
            fill_keep_term(d, a, m.blue, false);
 }
 
+// A volatile source's plain word blended onto the surface pixel, as the volatile blit does.
+inline std::uint32_t surface_volatile(std::uint32_t d, std::uint32_t s, const SurfaceBlit&) {
+    return surface_pixels::volatile_32(d, s);
+}
+
+inline std::uint32_t surface16_volatile_565(std::uint32_t d, std::uint32_t s, const SurfaceBlit&) {
+    return surface_pixels::volatile_565(d, s);
+}
+
+inline std::uint32_t surface16_volatile_555(std::uint32_t d, std::uint32_t s, const SurfaceBlit&) {
+    return surface_pixels::volatile_555(d, s);
+}
+
+// The native word as it is: its low half on 16 bits.
+inline std::uint32_t surface_copy(std::uint32_t, std::uint32_t n, const SurfaceBlit&) {
+    return n;
+}
+
+inline void store_words_row(std::uint32_t* d, std::int32_t n, std::uint32_t word) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = word;
+}
+
+inline void store_halves_row(std::uint16_t* d, std::int32_t n, std::uint16_t half) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = half;
+}
+
 template <std::uint32_t (*One)(std::uint32_t, std::uint32_t, const SurfaceBlit&)>
 void surface16_row(std::uint16_t* d, const std::uint32_t* s, std::int32_t n, const SurfaceBlit& b) {
     for (std::int32_t i = 0; i < n; ++i)

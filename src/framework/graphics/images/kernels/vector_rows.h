@@ -184,12 +184,19 @@ struct VectorRows {
         return V::adds8(dv, V::and_(c, V::set32(0x00FFFFFF)));
     }
 
+    // The channels weighed where they lie, without widening: blue and red in the low bytes of
+    // the 16-bit lanes, green in the low byte of the low lane once shifted down; their products
+    // with the alpha keep the high bytes, which are the channels' places.
     static void add_alpha(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+        const R red_blue = V::set32(0x00FF00FFu);
+        const R green = V::set32(0x0000FF00u);
         each(
             d, s, n,
             [&](R dv, R sv, const std::uint32_t*, const std::uint32_t*) {
-                return add_weighed(dv, sv,
-                                   [&](R h) { return V::srl8(V::mullo(h, V::alpha16(h))); });
+                const R a = V::alpha_pairs(sv);
+                const R outer = V::srl8(V::mullo(V::and_(sv, red_blue), a));
+                const R middle = V::and_(V::mullo(V::srl8(sv), a), green);
+                return V::adds8(dv, V::or_(outer, middle));
             },
             scalar::add_alpha);
     }
@@ -765,6 +772,58 @@ struct VectorRows {
             d[i] = scalar::surface_fill(d[i], word, a);
     }
 
+    // Each channel of d moved by (s - d) times the source's alpha over 256, wrapping as the
+    // scalar words do.
+    static void surface_volatile(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                                 const SurfaceBlit& b) {
+        const R red_blue = V::set32(surface_pixels::k_red_blue_32);
+        const R green = V::set32(surface_pixels::k_green_32);
+        surface_each<scalar::surface_volatile>(d, s, n, b, [&](R dv, R sv) {
+            const R a = V::template srl32<24>(sv);
+            auto part = [&](R m) {
+                const R dm = V::and_(dv, m);
+                const R moved = V::mullo32(V::sub32(V::and_(sv, m), dm), a);
+                return V::and_(V::add32(V::template srl32<8>(moved), dm), m);
+            };
+            return V::or_(part(red_blue), part(green));
+        });
+    }
+
+    // Four vectors a turn, from a vector boundary on (so that none splits a cache line): the
+    // fill is bound by the stores alone.
+    static void store_words(std::uint32_t* d, std::int32_t n, std::uint32_t word) {
+        const R v = V::set32(word);
+        std::int32_t i = 0;
+        for (; i < n && reinterpret_cast<std::uintptr_t>(d + i) % sizeof(R) != 0; ++i)
+            d[i] = word;
+        for (; i + 4 * k_width <= n; i += 4 * k_width) {
+            V::store(d + i, v);
+            V::store(d + i + k_width, v);
+            V::store(d + i + 2 * k_width, v);
+            V::store(d + i + 3 * k_width, v);
+        }
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, v);
+        for (; i < n; ++i)
+            d[i] = word;
+    }
+
+    // Two pixels a 32-bit lane (the vector stores may alias any type).
+    static void store_halves(std::uint16_t* d, std::int32_t n, std::uint16_t half) {
+        const R v = V::set16(half);
+        constexpr std::int32_t k_pixels = 2 * k_width;
+        std::int32_t i = 0;
+        for (; i < n && reinterpret_cast<std::uintptr_t>(d + i) % sizeof(R) != 0; ++i)
+            d[i] = half;
+        for (; i + 4 * k_pixels <= n; i += 4 * k_pixels)
+            for (std::int32_t j = 0; j < 4; ++j)
+                V::store(reinterpret_cast<std::uint32_t*>(d + i + j * k_pixels), v);
+        for (; i + k_pixels <= n; i += k_pixels)
+            V::store(reinterpret_cast<std::uint32_t*>(d + i), v);
+        for (; i < n; ++i)
+            d[i] = half;
+    }
+
     // --- The 16-bit surface rows: each pixel in a 32-bit lane, through the surface's own
     // routines over Lanes32 (see narrow_rows).
     using L = Lanes32<V>;
@@ -869,6 +928,29 @@ struct VectorRows {
             d[i] = static_cast<std::uint16_t>(scalar::surface16_fill(d[i], word, a, m));
     }
 
+    template <surface_pixels::Format F>
+    static void surface16_volatile(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                                   const SurfaceBlit& b) {
+        constexpr bool k_565 = F == surface_pixels::Format::k_565;
+        surface16_each<k_565 ? scalar::surface16_volatile_565 : scalar::surface16_volatile_555>(
+            d, s, n, b, [&](L dl, L sl) {
+                return k_565 ? surface_pixels::volatile_565(dl, sl)
+                             : surface_pixels::volatile_555(dl, sl);
+            });
+    }
+
+    // Two vectors of words narrowed a turn.
+    static void surface16_copy(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                               const SurfaceBlit&) {
+        std::int32_t i = 0;
+        for (; i + 2 * k_width <= n; i += 2 * k_width) {
+            V::store_narrow(d + i, V::load(s + i));
+            V::store_narrow(d + i + k_width, V::load(s + i + k_width));
+        }
+        for (; i < n; ++i)
+            d[i] = static_cast<std::uint16_t>(s[i]);
+    }
+
     static Kernels table() {
         return Kernels{blend_opaque,
                        blend,
@@ -892,6 +974,9 @@ struct VectorRows {
                        rotated_with<surface_rotated_vector, scalar::surface_rotated_row>,
                        shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
                        smooth_row_with<true>,
+                       surface_volatile,
+                       store_words,
+                       store_halves,
                        Surface16Rows{},
                        colour_and_grey,
                        colour_over_grey};
@@ -916,7 +1001,10 @@ struct VectorRows {
                              shifted_with<surface16_rotated_vector<Format::k_565>,
                                           scalar::surface16_shifted_row<Format::k_565>>,
                              shifted_with<surface16_rotated_vector<Format::k_555>,
-                                          scalar::surface16_shifted_row<Format::k_555>>};
+                                          scalar::surface16_shifted_row<Format::k_555>>,
+                             surface16_volatile<Format::k_565>,
+                             surface16_volatile<Format::k_555>,
+                             surface16_copy};
     }
 };
 
