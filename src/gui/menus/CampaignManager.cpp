@@ -34,6 +34,8 @@
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/Control.h"
 #include "lumo/effects/ChangeScreenEffect.h"
+#include "lumo/quests/DiaryRecord.h"
+#include "lumo/quests/QuestDialog.h"
 #include "lumo/quests/QuestsEvents.h"
 #include "lumo/quests/SubQuest.h"
 #include "zorva/log/LogChannel.h"
@@ -411,9 +413,13 @@ private:
         screen->set_string_callback(bound([](CampaignManagerImpl_& self, const std::string& text) {
             self.on_dialog_text(text);
         }));
-        screen->set_on_finished(bound([background](CampaignManagerImpl_& self, bool skipped) {
-            self.on_dialog_closed(background, skipped);
-        }));
+        const lumo::quests::QuestDialog* played = screen->sub_quest().dialog();
+        const lumo::quests::DiaryRecord record =
+            played ? played->diary_record() : lumo::quests::DiaryRecord();
+        screen->set_on_finished(
+            bound([background, record](CampaignManagerImpl_& self, bool skipped) {
+                self.on_dialog_closed(background, skipped, record);
+            }));
         push_modal_screen(screen);
     }
 
@@ -584,7 +590,13 @@ private:
         m_skip_rank = 0;
         finish_action(true);
     }
-    void on_dialog_closed(bool background, bool skipped) {
+    void on_dialog_closed(bool background, bool skipped, const lumo::quests::DiaryRecord& record) {
+        // The dialog's diary page is the player's once the dialog was on screen and closed, a
+        // quick close too; a dialog the runner passes over was never seen and adds none. It goes
+        // in with the action's completion, so a saved progress never has one without the other.
+        if (!record.lang_xml_path.empty())
+            if (core::CampaignProgressBase* progress = progress_())
+                progress->add_diary_record(record);
         m_skip_rank = skipped ? std::max(m_skip_rank, 2) : 0;
         if (background)
             pop_screen();

@@ -34,6 +34,7 @@
 #include "lumo/a3d/Animation.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/effects/ChangeScreenEffect.h"
+#include "lumo/quests/DiaryRecord.h"
 #include "platform/ddraw/desktop.h"
 #include "zorva/text/BasicStrDup.h"
 
@@ -95,6 +96,8 @@ protected:
   <d3 header="Three"><dialog><phrase talker="anna" text="Bye"/></dialog></d3>
   <s1 header="Scene"><dialog><phrase talker="anna" text="Look"/></dialog></s1>
   <s2 header="Scene"><dialog><phrase talker="anna" text="Look"/></dialog></s2>
+  <r1 header="Diary"><dialog><phrase talker="anna" text="Noted"/>
+    <diary_record lang_xml_path="diary/noted" diary_chapter="2"/></dialog></r1>
 </sub_quests></q></quests>
 )");
         put_cursor_picture("unused", 0xFF000000);
@@ -342,6 +345,48 @@ TEST_F(CampaignManagerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatFol
         EXPECT_TRUE(done("s2"));
         EXPECT_TRUE(progress().level_info(BasicStrDup("0;0;0")).complete);
         m_runner.reset(); // its screens' data hold the application's images
+        m_app.reset();
+    }
+}
+
+TEST_F(CampaignManagerTest, ADialogThatWasPlayedAddsItsDiaryPageOnce) {
+    using zorva::lumo::quests::DiaryRecord;
+    using Records = std::vector<DiaryRecord>;
+    const Records page = {DiaryRecord("diary/noted", 2)};
+    struct Case {
+        const char* what;
+        std::vector<std::string> actions;
+        const char* switch_on; // a developer switch set for the run, or none
+        bool quick;
+        Records chapter_2;
+    } const cases[] = {
+        {"read to its end", {dialog("r1"), comics()}, nullptr, false, page},
+        {"closed at once", {dialog("r1"), comics()}, nullptr, true, page},
+        {"a dialog without a page", {dialog("d1"), comics()}, nullptr, false, {}},
+        {"skipped by the switch", {dialog("r1"), comics()}, "debug/@skip_dialogs", false, {}},
+        // The first dialog closed at once passes over the second, which is never seen.
+        {"passed over after a quick close",
+         {dialog("d1"), dialog("r1"), comics()},
+         nullptr,
+         true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_campaign({c.actions, {}});
+        start_campaign();
+        if (c.switch_on)
+            set_config(c.switch_on, "true");
+        ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
+        play(c.quick);
+        EXPECT_EQ(top_kind(), "menu");
+        EXPECT_TRUE(progress().level_info(BasicStrDup("0;0;0")).complete);
+        EXPECT_EQ(progress().diary_records(2), c.chapter_2);
+        // A dialog without a page leaves its chapter 0 alone too.
+        EXPECT_TRUE(progress().diary_records(0).empty());
+        if (c.switch_on)
+            set_config(c.switch_on, "false");
+        m_runner.reset();
         m_app.reset();
     }
 }
