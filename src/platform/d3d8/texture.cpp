@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/d3d8_control.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace win::d3d8_detail {
@@ -96,10 +97,18 @@ bool Texture::opaque() {
     if (m_usage & D3DUSAGE_RENDERTARGET)
         return false;
     if (m_opaque_stale) {
+        // Blocks without branches, which the compiler takes in vectors; the first block with a
+        // texel under 255 settles it.
+        constexpr std::size_t k_block = 1024;
         const std::uint32_t* texels = argb();
+        const std::size_t n = static_cast<std::size_t>(m_width) * m_height;
         std::uint32_t alpha = 0xFF000000u;
-        for (std::size_t i = 0, n = static_cast<std::size_t>(m_width) * m_height; i < n; ++i)
-            alpha &= texels[i];
+        for (std::size_t start = 0; start < n && alpha == 0xFF000000u; start += k_block) {
+            const std::size_t end = std::min(n, start + k_block);
+            for (std::size_t i = start; i < end; ++i)
+                alpha &= texels[i];
+            alpha &= 0xFF000000u;
+        }
         m_opaque = alpha == 0xFF000000u;
         m_opaque_stale = false;
     }

@@ -282,10 +282,14 @@ void upload_piece(win::IDirect3DTexture8* texture, MemoryImage* image, std::int3
                                                       ((c >> 3) & 0x001F));
                 });
                 break;
-            default:
-                upload_row_<std::uint32_t>(source, cw, right_pad, dest,
-                                           [](std::uint32_t c) { return c; });
+            default: {
+                // The texels are 0xAARRGGBB like the image's pixels.
+                const std::size_t row_bytes = static_cast<std::size_t>(cw) * 4;
+                std::memcpy(dest, source, row_bytes);
+                if (right_pad)
+                    std::memcpy(dest + row_bytes, dest + row_bytes - 4, 4);
                 break;
+            }
             }
         }
         if (bottom_pad)

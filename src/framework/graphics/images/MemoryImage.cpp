@@ -310,16 +310,25 @@ void MemoryImage::analyse_alpha() {
     if (!m_needs_analysis || m_forced)
         return;
     // Blocks without branches, which the compiler takes in vectors; the scan ends with the block
-    // that found both kinds.
+    // that found both kinds. A block whose pixels are all opaque (the words' AND keeps alpha 255,
+    // one operation a pixel) holds neither kind and needs no closer look.
     auto scan = [this](const std::uint32_t* words, std::size_t count) {
         constexpr std::size_t k_block = 4096;
         std::uint32_t trans = 0;
         std::uint32_t alpha = 0;
         for (std::size_t start = 0; start < count && (trans & alpha) == 0; start += k_block) {
             const std::size_t end = std::min(count, start + k_block);
+            std::uint32_t all = 0xFFFFFFFFu;
+            for (std::size_t i = start; i < end; ++i)
+                all &= words[i];
+            if (all >= 0xFF000000u)
+                continue;
+            // Shifts, adds and masks only (SSE2 has no unsigned compare): alpha 0 makes a - 1
+            // wrap to its top bit; alpha 1 to 254, and only those, give a + 1 a bit of 0xFE.
             for (std::size_t i = start; i < end; ++i) {
-                trans |= words[i] < 0x01000000u ? 1u : 0u;
-                alpha |= words[i] - 0x01000000u < 0xFE000000u ? 1u : 0u;
+                const std::uint32_t a = words[i] >> 24;
+                trans |= (a - 1u) >> 31;
+                alpha |= (a + 1u) & 0xFEu;
             }
         }
         m_has_trans = trans != 0;
