@@ -310,27 +310,34 @@ void MemoryImage::analyse_alpha() {
     if (!m_needs_analysis || m_forced)
         return;
     // Blocks without branches, which the compiler takes in vectors; the scan ends with the block
-    // that found both kinds. A block whose pixels are all opaque (the words' AND keeps alpha 255,
-    // one operation a pixel) holds neither kind and needs no closer look.
+    // that found both kinds. While blocks are all opaque (the words' AND keeps alpha 255), the AND
+    // alone settles each; after one that is not, the closer look goes on by itself.
     auto scan = [this](const std::uint32_t* words, std::size_t count) {
         constexpr std::size_t k_block = 4096;
-        std::uint32_t trans = 0;
-        std::uint32_t alpha = 0;
-        for (std::size_t start = 0; start < count && (trans & alpha) == 0; start += k_block) {
+        // Shifts and adds only (SSE2 has no unsigned compare): of alpha - 1, only alpha 0 sets the
+        // top bit; of alpha + 1, only alpha 1 to 254 set a bit of 0xFE.
+        std::uint32_t below = 0;
+        std::uint32_t above = 0;
+        bool opaque_so_far = true;
+        for (std::size_t start = 0; start < count && !((below >> 31) && (above & 0xFEu));
+             start += k_block) {
             const std::size_t end = std::min(count, start + k_block);
-            std::uint32_t all = 0xFFFFFFFFu;
-            for (std::size_t i = start; i < end; ++i)
-                all &= words[i];
-            if (all >= 0xFF000000u)
-                continue;
-            // Shifts, adds and masks only (SSE2 has no unsigned compare): alpha 0 makes a - 1
-            // wrap to its top bit; alpha 1 to 254, and only those, give a + 1 a bit of 0xFE.
+            if (opaque_so_far) {
+                std::uint32_t all = 0xFFFFFFFFu;
+                for (std::size_t i = start; i < end; ++i)
+                    all &= words[i];
+                if (all >= 0xFF000000u)
+                    continue;
+                opaque_so_far = false;
+            }
             for (std::size_t i = start; i < end; ++i) {
                 const std::uint32_t a = words[i] >> 24;
-                trans |= (a - 1u) >> 31;
-                alpha |= (a + 1u) & 0xFEu;
+                below |= a - 1u;
+                above |= a + 1u;
             }
         }
+        const std::uint32_t trans = below >> 31;
+        const std::uint32_t alpha = above & 0xFEu;
         m_has_trans = trans != 0;
         m_has_alpha = alpha != 0;
     };
