@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace win::d3d8_detail {
 
@@ -105,8 +106,17 @@ bool Texture::opaque() {
         std::uint32_t alpha = 0xFF000000u;
         for (std::size_t start = 0; start < n && alpha == 0xFF000000u; start += k_block) {
             const std::size_t end = std::min(n, start + k_block);
-            for (std::size_t i = start; i < end; ++i)
+            // Four vectors' worth of words at a time, in four ANDs that do not wait on each other.
+            std::uint32_t lanes[16];
+            std::fill(std::begin(lanes), std::end(lanes), 0xFFFFFFFFu);
+            std::size_t i = start;
+            for (; i + 16 <= end; i += 16)
+                for (std::size_t k = 0; k < 16; ++k)
+                    lanes[k] &= texels[i + k];
+            for (; i < end; ++i)
                 alpha &= texels[i];
+            for (const std::uint32_t lane : lanes)
+                alpha &= lane;
             alpha &= 0xFF000000u;
         }
         m_opaque = alpha == 0xFF000000u;
