@@ -826,10 +826,14 @@ bool Rasterizer::row_(const Triangle& t, const RasterTarget& target, double y, R
 }
 
 inline void Rasterizer::row_values_(const Triangle& t, double y, Row& row) {
-    auto value = [&](int i) {
-        return t.va[i] + (row.x_first - t.ax) * t.ddx[i] + (y - t.ay) * t.ddy[i];
-    };
     row.start = t.start;
+    read_values_(t, y, row);
+}
+
+inline void Rasterizer::read_values_(const Triangle& t, double y, Row& row) {
+    const double across = row.x_first - t.ax;
+    const double down = y - t.ay;
+    auto value = [&](int i) { return t.va[i] + across * t.ddx[i] + down * t.ddy[i]; };
     if (!t.flat_color)
         for (int i = 0; i < 4; ++i)
             row.start.color[i] = to_fixed32(value(i));
@@ -893,23 +897,10 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int i = 0; i < 3 && shared[j] < 0; ++i)
             if (edges[1][j]->same_as(*edges[0][i]))
                 shared[j] = i;
-    // Each row's values as row_values_ works them out: the ones the spans read, over the
-    // triangle's own, which the rows take once.
+    // The triangles' own values once; each row then works out only the ones the spans read.
     Row rows[2];
     for (int k = 0; k < 2; ++k)
         rows[k].start = t[k].start;
-    auto row_values = [](const Triangle& tk, double y, Row& row) {
-        const double across = row.x_first - tk.ax;
-        const double down = y - tk.ay;
-        auto value = [&](int i) { return tk.va[i] + across * tk.ddx[i] + down * tk.ddy[i]; };
-        if (!tk.flat_color)
-            for (int i = 0; i < 4; ++i)
-                row.start.color[i] = to_fixed32(value(i));
-        for (int s = 0; s < 2; ++s)
-            if (tk.coords[s])
-                for (int j = 0; j < 2; ++j)
-                    row.start.coord[s][j] = to_fixed64(value(4 + 2 * s + j));
-    };
     // Whether the left span's values carried on over its n pixels are the right one's. Alike
     // triangles share the flat colour and the coordinates no stage reads, and their steps are 0:
     // only the values the rows work out can differ.
@@ -952,11 +943,11 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
             Row& left = rows[l];
             Row& right = rows[1 - l];
             if (left.x_end == right.x_first) {
-                row_values(t[l], y, left);
+                read_values_(t[l], y, left);
                 valued[l] = true;
                 bool joined = one_function;
                 if (!joined) {
-                    row_values(t[1 - l], y, right);
+                    read_values_(t[1 - l], y, right);
                     valued[1 - l] = true;
                     joined = carries_on(
                         t[l], left, static_cast<std::int32_t>(left.x_end - left.x_first), right);
@@ -981,7 +972,7 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
             if (!has[k])
                 continue;
             if (!valued[k])
-                row_values(t[k], y, rows[k]);
+                read_values_(t[k], y, rows[k]);
             shade_span_(t[k].plan, state, target, static_cast<std::int32_t>(rows[k].x_first), row_y,
                         static_cast<std::int32_t>(rows[k].x_end - rows[k].x_first), rows[k].start,
                         t[k].step);

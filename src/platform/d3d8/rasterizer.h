@@ -144,6 +144,9 @@ private:
     // The span between a row's two edge crossings, within the target.
     static bool span_between_(double x_long, double x_short, const RasterTarget& target, Row& row);
     static void row_values_(const Triangle& t, double y, Row& row);
+    // The values the spans read at the row's first pixel, over what the row held: row_values_
+    // with the triangle's own values already in the row.
+    static void read_values_(const Triangle& t, double y, Row& row);
     // Two triangles that split an upright rectangle along a diagonal and share one exact
     // function, drawn as the rectangle's rows; false, drawing nothing, where they are not.
     bool draw_rectangle_(const RasterState& state, const RasterTarget& target,
