@@ -4,7 +4,9 @@
 #include "framework/app/app_pointer.h"
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/Rect.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "gui/app/GameApp.h"
@@ -25,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace zorva::game::gui {
@@ -51,6 +54,9 @@ struct EmptyScreen::Impl_ {
     int mode = 0;
     math::Point2<int> below_position;
     std::shared_ptr<Lumo::MemoryImage> dark_layer;
+    int fader_alpha = 0;
+    // The regions' boxes within the dark layer: outside them it is the fader's black throughout.
+    std::vector<Lumo::Rect> dark_boxes;
     float fade_time = 1.0f;
     std::shared_ptr<Lumo::MemoryImage> grey_layer;
     std::shared_ptr<Lumo::MemoryImage> colour_layer;
@@ -90,6 +96,50 @@ struct EmptyScreen::Impl_ {
         }
         colour_layer->bits_changed();
         grey_layer->bits_changed();
+    }
+
+    // The dark layer as it is inside the regions' boxes and as rectangles of the fader's black,
+    // the same pixels, elsewhere: those read nothing of the layer.
+    void draw_dark_layer(Lumo::Graphics& g) const {
+        Lumo::MemoryImage* layer = dark_layer.get();
+        const int width = layer->get_width();
+        const int height = layer->get_height();
+        const Lumo::Color saved = g.get_color();
+        auto fill = [&](int x, int y, int w, int h) {
+            g.set_color(Lumo::Color(0, 0, 0, fader_alpha));
+            g.fill_rect(x, y, w, h);
+            g.set_color(saved);
+        };
+        std::vector<int> edges{0, height};
+        for (const Lumo::Rect& box : dark_boxes) {
+            edges.push_back(box.m_y);
+            edges.push_back(box.m_y + box.m_height);
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        std::vector<std::pair<int, int>> covered;
+        for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+            const int top = edges[e];
+            const int band = edges[e + 1] - top;
+            covered.clear();
+            for (const Lumo::Rect& box : dark_boxes)
+                if (box.m_y <= top && box.m_y + box.m_height >= top + band)
+                    covered.emplace_back(box.m_x, box.m_x + box.m_width);
+            std::sort(covered.begin(), covered.end());
+            int x = 0;
+            for (std::size_t i = 0; i < covered.size();) {
+                const int left = covered[i].first;
+                int right = covered[i].second;
+                for (++i; i < covered.size() && covered[i].first <= right; ++i)
+                    right = std::max(right, covered[i].second);
+                if (left > x)
+                    fill(x, top, left - x, band);
+                g.draw_image_part(layer, left, top, Lumo::Rect(left, top, right - left, band));
+                x = right;
+            }
+            if (x < width)
+                fill(x, top, width - x, band);
+        }
     }
 
     // The region's colour shows through the grey layer: whole where the region is opaque, mixed
@@ -148,8 +198,8 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
         const math::Dimensions2<int> size = control().dimensions();
         // Every pixel is written.
         m->dark_layer = m->buffers->image(size.width, size.height);
-        const std::uint32_t black = static_cast<std::uint32_t>(std::clamp(fader_alpha, 0, 255))
-                                    << 24;
+        m->fader_alpha = std::clamp(fader_alpha, 0, 255);
+        const std::uint32_t black = static_cast<std::uint32_t>(m->fader_alpha) << 24;
         std::uint32_t* bits = m->dark_layer->GetBits();
         const std::size_t count = m->dark_layer->pixel_count();
         for (std::size_t i = 0; bits && i < count; ++i)
@@ -176,8 +226,15 @@ void EmptyScreen::add_tooltip(const std::shared_ptr<TutorTooltip>& tooltip) {
     const TutorRegion& region = tooltip->region();
     if (!region.image)
         return;
-    if (m->dark_layer)
+    if (m->dark_layer) {
         cut_region_alpha(*m->dark_layer, region.position, *region.image);
+        const Lumo::Rect box = Lumo::Rect(region.position.x, region.position.y,
+                                          region.image->get_width(), region.image->get_height())
+                                   .intersection(Lumo::Rect(0, 0, m->dark_layer->get_width(),
+                                                            m->dark_layer->get_height()));
+        if (box.m_width > 0 && box.m_height > 0)
+            m->dark_boxes.push_back(box);
+    }
     if (m->grey_layer && m->colour_layer &&
         m->grey_layer->get_width() == m->colour_layer->get_width() &&
         m->grey_layer->get_height() == m->colour_layer->get_height())
@@ -256,17 +313,14 @@ void EmptyScreen::on_screen_control_draw(Lumo::Graphics& g) {
     BasicScreen::on_screen_control_draw(g);
     if (m->mode == 0) {
         if (m->dark_layer)
-            g.draw_image(m->dark_layer.get(), 0, 0);
+            m->draw_dark_layer(g);
         return;
     }
     if (!m->colour_layer || !m->grey_layer)
         return;
     const math::Point2<int> at = m->below_position - control().position();
-    lib::draw_image_with_alpha(g, m->colour_layer.get(), at, 255);
-    // At alpha 0 the grey layer would leave every pixel as it is.
-    const int grey_alpha = static_cast<int>(m->fade_alpha);
-    if (grey_alpha > 0)
-        lib::draw_image_with_alpha(g, m->grey_layer.get(), at, grey_alpha);
+    lib::draw_images_crossfaded(g, m->colour_layer.get(), m->grey_layer.get(), at,
+                                static_cast<int>(m->fade_alpha));
 }
 
 } // namespace zorva::game::gui

@@ -1,5 +1,6 @@
 #include "lib/drawing/image_helpers.h"
 
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/jpeg_file.h"
@@ -174,6 +175,42 @@ void draw_image_with_alpha(Lumo::Graphics& graphics, Lumo::Image* image,
         draw_image_with_alpha(graphics, image, truncated_point(point), alpha);
     else
         draw_image_with_alpha(graphics, image, point, alpha);
+}
+
+namespace {
+
+// The one pass, placed and clipped as Graphics::draw_image places a picture; false where the
+// drawing state or the pictures ask for the two draws.
+bool draw_crossfade_in_one_pass(Lumo::Graphics& graphics, Lumo::Image* first, Lumo::Image* second,
+                                const math::Point2<int>& point, int alpha) {
+    auto* screen = dynamic_cast<Lumo::DDImage*>(graphics.m_destination);
+    if (!screen || !first || !second || graphics.m_scale_x != 1.0f || graphics.m_scale_y != 1.0f ||
+        graphics.get_draw_mode() != Lumo::GraphicsState::k_normal ||
+        first->get_width() != second->get_width() || first->get_height() != second->get_height())
+        return false;
+    const auto px = static_cast<std::int32_t>(static_cast<float>(point.x) + graphics.m_trans_x);
+    const auto py = static_cast<std::int32_t>(static_cast<float>(point.y) + graphics.m_trans_y);
+    const Lumo::Rect dest = Lumo::Rect(px, py, first->get_width(), first->get_height())
+                                .intersection(graphics.m_clip_rect);
+    if (dest.m_width <= 0 || dest.m_height <= 0)
+        return true;
+    screen->set_current_graphics(&graphics);
+    return screen->blit_crossfade(
+        first, second, dest.m_x, dest.m_y,
+        Lumo::Rect(dest.m_x - px, dest.m_y - py, dest.m_width, dest.m_height), alpha);
+}
+
+} // namespace
+
+void draw_images_crossfaded(Lumo::Graphics& graphics, Lumo::Image* first, Lumo::Image* second,
+                            const math::Point2<int>& point, int alpha) {
+    alpha = std::clamp(alpha, 0, 255);
+    // At alpha 0 the second would leave every pixel as it is.
+    if (alpha > 0 && draw_crossfade_in_one_pass(graphics, first, second, point, alpha))
+        return;
+    draw_image_with_alpha(graphics, first, point, 255);
+    if (alpha > 0)
+        draw_image_with_alpha(graphics, second, point, alpha);
 }
 
 void draw_image_part_with_alpha(Lumo::Graphics& graphics, Lumo::Image* image,

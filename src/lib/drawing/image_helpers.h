@@ -64,6 +64,12 @@ void draw_image_with_alpha(Lumo::Graphics& graphics, Lumo::Image* image,
                            const math::Point2<float>& point, int alpha);
 void draw_image_with_alpha(Lumo::Graphics& graphics, Lumo::Image* image,
                            const math::Point2<float>& point, int alpha, bool snap);
+// The first image drawn whole at full alpha and the second over it with alpha, as
+// draw_image_with_alpha draws each. On the accelerated screen the two of one size are drawn in
+// one pass that never reads what lies below; that gives the same colours where the second is
+// opaque.
+void draw_images_crossfaded(Lumo::Graphics& graphics, Lumo::Image* first, Lumo::Image* second,
+                            const math::Point2<int>& point, int alpha);
 void draw_image_part_with_alpha(Lumo::Graphics& graphics, Lumo::Image* image,
                                 const math::Point2<int>& point, const Lumo::Rect& source_rect,
                                 int alpha);

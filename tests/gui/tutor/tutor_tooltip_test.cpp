@@ -3,10 +3,15 @@
 
 #include "tutor_fixture.h"
 
+#include "framework/app/LumoAppBase.h"
+#include "framework/app/app_pointer.h"
+#include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/SysFont.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/light_cut.h"
+#include "lib/drawing/image_helpers.h"
 #include "lumo/controls/StaticControls.h"
 #include "lumo/graphics/screen_capture.h"
 #include "lumo/gui/Skin.h"
@@ -18,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -508,6 +514,128 @@ TEST_F(TutorSoftwarePathTest, TheFadingOverlayCopiesThePresentedFrameAndBlendsIt
     EXPECT_TRUE(darkened(grey_of(pixel(colour, 10, 10)), colour_at(*frame, 10, 10), 0));
     EXPECT_TRUE(darkened(pixel(colour, 110, 110), colour_at(*frame, 110, 110), 0));
 }
+
+// The display's screen image drawn into as the game draws a frame, then read back as drawn.
+std::vector<std::uint32_t> frame_drawn(const std::function<void(Lumo::Graphics&)>& draw) {
+    Lumo::LumoAppBase& app = *Lumo::g_app;
+    {
+        Lumo::Graphics g(app.m_display->get_screen_image());
+        draw(g);
+    }
+    std::vector<std::uint32_t> out;
+    const bool read = zorva::lumo::read_drawn_frame(
+        [&](int, const std::uint32_t* row) { out.insert(out.end(), row, row + app.m_width); });
+    EXPECT_TRUE(read) << "no frame to read";
+    return out;
+}
+
+// A window-sized picture with every channel changing from pixel to pixel.
+std::shared_ptr<Lumo::MemoryImage> scene_picture() {
+    auto scene = std::make_shared<Lumo::MemoryImage>();
+    scene->Create(Lumo::g_app->m_width, Lumo::g_app->m_height);
+    std::uint32_t* bits = scene->GetBits();
+    for (std::size_t i = 0; i < scene->pixel_count(); ++i)
+        bits[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+    scene->bits_changed();
+    return scene;
+}
+
+// The overlay's layers are drawn in fewer passes than drawn whole: on either display path,
+// the frame must be the one their plain draws give.
+class TutorOverlayDrawTest : public TutorTest, public ::testing::WithParamInterface<bool> {
+protected:
+    zorva::game::gui::EmptyScreen* shown_over_regions(const char* overlay_node) {
+        seed_display_path(GetParam());
+        start_with_owner(overlay_node);
+        EXPECT_EQ(zorva::game::is_3d_accelerated(), GetParam());
+        // Two more boxes, one overlapping the opaque region's and one across the top edge.
+        class MoreRegions : public RegionLesson {
+        public:
+            void tooltips(TooltipList& out) override {
+                RegionLesson::tooltips(out);
+                out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+                    L"Across", {500, 600}, TutorRegion{{116, 90}, region_image(60)}, 0));
+                out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+                    L"Top", {500, 600}, TutorRegion{{600, -10}, region_image(200)}, 0));
+            }
+        };
+        manage({std::make_shared<MoreRegions>()});
+        m_manager->show_due_lesson();
+        step_and_settle();
+        return overlay();
+    }
+};
+
+TEST_P(TutorOverlayDrawTest, TheDarkOverlayDrawsTheFrameItsLayerDrawnWholeGives) {
+    zorva::game::gui::EmptyScreen* shown = shown_over_regions(k_dark_overlay);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->dark_layer());
+    const std::shared_ptr<Lumo::MemoryImage> scene = scene_picture();
+    const std::vector<std::uint32_t> whole = frame_drawn([&](Lumo::Graphics& g) {
+        g.draw_image(scene.get(), 0, 0);
+        g.draw_image(shown->dark_layer(), 0, 0);
+    });
+    const std::vector<std::uint32_t> drawn = frame_drawn([&](Lumo::Graphics& g) {
+        g.draw_image(scene.get(), 0, 0);
+        shown->on_screen_control_draw(g);
+    });
+    ASSERT_EQ(drawn.size(), whole.size());
+    ASSERT_FALSE(drawn.empty());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        wrong += drawn[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "pixels unlike the layer drawn whole";
+    const int width = Lumo::g_app->m_width;
+    EXPECT_EQ(drawn[static_cast<std::size_t>(110 * width + 110)] & 0xFFFFFFu,
+              scene->GetBits()[110 * width + 110] & 0xFFFFFFu)
+        << "the opaque region undimmed";
+}
+
+TEST_P(TutorOverlayDrawTest, TheFadingOverlayDrawsTheFrameItsTwoLayersDrawnInTurnGive) {
+    zorva::game::gui::EmptyScreen* shown = shown_over_regions(k_fading_overlay);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->colour_layer());
+    ASSERT_TRUE(shown->grey_layer());
+    Lumo::MemoryImage& grey = *shown->grey_layer();
+    const std::shared_ptr<Lumo::MemoryImage> scene = scene_picture();
+    // At activation, half way and faded through.
+    for (int steps : {0, 15, 33}) {
+        for (int i = 0; i < steps; ++i)
+            run_one_step();
+        const int alpha = static_cast<int>(shown->fade_alpha());
+        const std::vector<std::uint32_t> in_turn = frame_drawn([&](Lumo::Graphics& g) {
+            g.draw_image(scene.get(), 0, 0);
+            zorva::game::lib::draw_image_with_alpha(g, shown->colour_layer(), Point2<int>{0, 0},
+                                                    255);
+            if (alpha > 0)
+                zorva::game::lib::draw_image_with_alpha(g, &grey, Point2<int>{0, 0}, alpha);
+        });
+        const std::vector<std::uint32_t> drawn = frame_drawn([&](Lumo::Graphics& g) {
+            g.draw_image(scene.get(), 0, 0);
+            shown->on_screen_control_draw(g);
+        });
+        ASSERT_EQ(drawn.size(), in_turn.size());
+        ASSERT_EQ(drawn.size(), grey.pixel_count());
+        // Where the grey layer is not opaque (a region's edge blended into it), the one pass
+        // weighs by the fade's alpha alone: within a step of rounding there.
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int got = static_cast<int>(drawn[i] >> shift & 0xFFu);
+                const int want = static_cast<int>(in_turn[i] >> shift & 0xFFu);
+                const int off = std::abs(got - want);
+                wrong += (grey.GetBits()[i] >> 24 == 255u ? off != 0 : off > 1) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0u) << "channels unlike the two layers drawn in turn, at alpha " << alpha;
+    }
+    EXPECT_EQ(shown->fade_alpha(), 255.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDisplayPaths, TutorOverlayDrawTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Accelerated")
+                                               : std::string("Software");
+                         });
 
 } // namespace
 } // namespace gui_test

@@ -82,6 +82,13 @@ public:
               std::int32_t mode, GraphicsState* graphics, bool linear);
     void blit_mirror(MemoryImage* image, float x, float y, const Rect& source_rect,
                      const Color& color, std::int32_t mode, GraphicsState* graphics, bool linear);
+    // The first image drawn opaque and the second over it at alpha (0 to 255), in one pass of
+    // both texture stages that never reads the target: the colours of the first drawn whole and
+    // then the second modulated by white of that alpha, wherever the second is opaque. False,
+    // drawing nothing, where the two are not textured alike or the drawing state is not the plain
+    // one.
+    bool blit_crossfade(MemoryImage* first, MemoryImage* second, float x, float y,
+                        const Rect& source_rect, std::int32_t alpha, GraphicsState* graphics);
     void fill_rect(const Rect& rect, const Color& color, std::int32_t mode,
                    GraphicsState* graphics);
     void draw_line(double x1, double y1, double x2, double y2, const Color& color,

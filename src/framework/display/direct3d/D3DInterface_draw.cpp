@@ -155,6 +155,87 @@ void D3DInterface::blit(MemoryImage* image, float x, float y, const Rect& source
                     });
 }
 
+namespace {
+
+// Pieces of the same sizes in the same grid: a piece of one and its fellow of the other take the
+// same texture coordinates.
+bool textured_alike(const TextureData& a, const TextureData& b) {
+    if (a.m_columns != b.m_columns || a.m_rows != b.m_rows || a.m_piece_width != b.m_piece_width ||
+        a.m_piece_height != b.m_piece_height || a.m_pieces.size() != b.m_pieces.size())
+        return false;
+    for (std::size_t i = 0; i < a.m_pieces.size(); ++i)
+        if (a.m_pieces[i].m_width != b.m_pieces[i].m_width ||
+            a.m_pieces[i].m_height != b.m_pieces[i].m_height || !a.m_pieces[i].m_texture ||
+            !b.m_pieces[i].m_texture)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool D3DInterface::blit_crossfade(MemoryImage* first, MemoryImage* second, float x, float y,
+                                  const Rect& source_rect, std::int32_t alpha,
+                                  GraphicsState* graphics) {
+    if (!m_device || !first || !second || first == second || alpha < 0 || alpha > 255)
+        return false;
+    if (!graphics || graphics->m_second_texture || graphics->m_color_op != D3DTOP_MODULATE ||
+        graphics->m_src_blend != static_cast<std::int32_t>(D3DBLEND_SRCALPHA) ||
+        graphics->m_dest_blend != static_cast<std::int32_t>(D3DBLEND_INVSRCALPHA))
+        return false;
+    if (first->get_width() != second->get_width() || first->get_height() != second->get_height())
+        return false;
+    if (!pre_draw(graphics) || !prepare_image(first) || !prepare_image(second))
+        return false;
+    const TextureData* a = first->m_renderer_data;
+    const TextureData* b = second->m_renderer_data;
+    if (!a || !b || !textured_alike(*a, *b))
+        return false;
+    set_blend_mode(0, graphics);
+    set_linear_filter(false);
+    m_device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    m_device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    // Stage 1 weighs the second's texel against the first's by the factor's alpha, with the
+    // weights the blend over the target would take.
+    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<DWORD>(alpha) << 24 | 0x00FFFFFFu);
+    m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    m_device->SetTextureStageState(1, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    m_device->SetTextureStageState(1, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    m_device->SetTextureStageState(1, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    m_device->SetTextureStageState(1, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetTextureStageState(1, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
+    m_device->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_BLENDFACTORALPHA);
+    for_each_piece_(
+        first, source_rect, x, y,
+        [&](const TextureDataPiece& piece, std::int32_t w, std::int32_t h, float ul, float vt,
+            float ur, float vb, float dx, float dy) {
+            const std::size_t index = static_cast<std::size_t>(&piece - a->m_pieces.data());
+            const float X = dx - 0.5f;
+            const float Y = dy - 0.5f;
+            const auto fw = static_cast<float>(w);
+            const auto fh = static_cast<float>(h);
+            const D3DTLVertex quad[4] = {
+                screen_vertex(X, Y, ul, vt, 0xFFFFFFFFu),
+                screen_vertex(X + fw, Y, ur, vt, 0xFFFFFFFFu),
+                screen_vertex(X, Y + fh, ul, vb, 0xFFFFFFFFu),
+                screen_vertex(X + fw, Y + fh, ur, vb, 0xFFFFFFFFu),
+            };
+            check_error(m_device->SetTexture(0, piece.m_texture), "SetTexture gTexture");
+            check_error(m_device->SetTexture(1, b->m_pieces[index].m_texture),
+                        "SetTexture gTexture 2");
+            draw_strip(m_device, quad, 2, "DrawPrimitive (Tri) 1");
+        });
+    // The next draw's own states take stage 1 off; the texture is let go here.
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    m_device->SetTexture(1, nullptr);
+    return true;
+}
+
 void D3DInterface::blit_transformed(MemoryImage* image, const Rect& clip, const Color& color,
                                     std::int32_t mode, const Rect& source_rect,
                                     const Matrix3x3& matrix, bool linear, GraphicsState* graphics,

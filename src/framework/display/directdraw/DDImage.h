@@ -39,6 +39,11 @@ public:
                              std::int32_t coverage_pitch, std::int32_t extra) override;
     void blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
               const Color& color, std::int32_t mode) override;
+    // On the 3D screen, the first drawn opaque and the second over it at alpha in one pass (see
+    // the renderer's blit_crossfade), clipped to this image; false, drawing nothing, elsewhere or
+    // where the renderer cannot.
+    bool blit_crossfade(Image* first, Image* second, std::int32_t x, std::int32_t y,
+                        const Rect& source_rect, std::int32_t alpha);
     // The rotated blit at angle 0 about (0, 0).
     void blit_f(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
                 const Color& color, std::int32_t mode) override;

@@ -190,6 +190,31 @@ void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32
 
 } // namespace
 
+bool DDImage::blit_crossfade(Image* first, Image* second, std::int32_t x, std::int32_t y,
+                             const Rect& source_rect, std::int32_t alpha) {
+    // Pictures of their own: a region's rectangle would have to move in both alike.
+    if (!is_3d_screen() || !m_display->m_d3d || !first || !second || first->m_parent ||
+        second->m_parent)
+        return false;
+    auto* a = dynamic_cast<MemoryImage*>(first);
+    auto* b = dynamic_cast<MemoryImage*>(second);
+    if (!a || !b)
+        return false;
+    const Rect dest = Rect(x, y, source_rect.m_width, source_rect.m_height)
+                          .intersection(Rect(0, 0, m_width, m_height));
+    if (dest.m_width <= 0 || dest.m_height <= 0)
+        return true;
+    const Rect from(source_rect.m_x + dest.m_x - x, source_rect.m_y + dest.m_y - y, dest.m_width,
+                    dest.m_height);
+    if (!m_display->m_d3d->blit_crossfade(a, b, static_cast<float>(dest.m_x),
+                                          static_cast<float>(dest.m_y), from, alpha,
+                                          m_current_graphics))
+        return false;
+    a->m_drawn = true;
+    b->m_drawn = true;
+    return true;
+}
+
 void DDImage::blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                    const Color& color, std::int32_t mode) {
     Rect from = source_rect;
