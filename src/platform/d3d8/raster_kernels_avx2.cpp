@@ -8,6 +8,7 @@
 // Everything shared with the other levels is compiled for the base processor first.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
