@@ -124,8 +124,8 @@ RasterKernels make_scalar() {
     k.bilinear[1][1] = sample_linear<true, true>;
     k.bilinear_row = bilinear_row;
     const std::array<std::array<CombineFn, k_op_count>, k_op_count> table = {
-        combine_row<k_select1>(), combine_row<k_select2>(), combine_row<k_modulate>(),
-        combine_row<k_add>(), combine_row<k_add_signed>(), combine_row<k_blend_factor>()};
+        combine_row<k_select1>(), combine_row<k_select2>(),    combine_row<k_modulate>(),
+        combine_row<k_add>(),     combine_row<k_add_signed>(), combine_row<k_blend_factor>()};
     for (int c = 0; c < k_op_count; ++c)
         for (int a = 0; a < k_op_count; ++a)
             k.combine[c][a] = table[static_cast<std::size_t>(c)][static_cast<std::size_t>(a)];

@@ -582,9 +582,9 @@ struct RasterVectors {
         if constexpr (V::k_masks) {
             if (i < n) {
                 const R lanes = V::first_lanes(n - i);
-                V::store_first(d + i, lanes,
-                               over_weighed(V::load_first(t0 + i, lanes),
-                                            V::load_first(t1 + i, lanes), w));
+                V::store_first(
+                    d + i, lanes,
+                    over_weighed(V::load_first(t0 + i, lanes), V::load_first(t1 + i, lanes), w));
             }
         } else {
             for (; i < n; ++i)
@@ -616,8 +616,8 @@ struct RasterVectors {
                 // The lanes past the end read as clear texels, which leave the target as it is,
                 // and are not written.
                 const R lanes = V::first_lanes(n - i);
-                const R sv = over_weighed(V::load_first(t0 + i, lanes),
-                                          V::load_first(t1 + i, lanes), w);
+                const R sv =
+                    over_weighed(V::load_first(t0 + i, lanes), V::load_first(t1 + i, lanes), w);
                 V::store_first(d + i, lanes, over_vector(V::load_first(d + i, lanes), sv));
             }
         } else {

@@ -185,9 +185,8 @@ private:
         // kernel, one pass, the others the stages.
         bool crossfade = false;
         std::uint32_t crossfade_weight = 0; // the factor's alpha a as a + a / 128
-        void (*crossfade_kernel)(std::uint32_t* d, const std::uint32_t* t0,
-                                 const std::uint32_t* t1, std::uint32_t f,
-                                 std::int32_t n) = nullptr;
+        void (*crossfade_kernel)(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                                 std::uint32_t f, std::int32_t n) = nullptr;
         // The blend of the colours into the target; null for the pairs of factors blend_any
         // draws.
         void (*blend)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) = nullptr;
