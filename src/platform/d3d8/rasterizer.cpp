@@ -767,6 +767,13 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
     return true;
 }
 
+namespace {
+
+// The most pixels one kernel call takes.
+constexpr std::int64_t k_one_run = std::int64_t{1} << 30;
+
+} // namespace
+
 bool Rasterizer::fade_rows_(const SpanPlan& plan, const RasterState& state,
                             const RasterTarget& target, std::int32_t x, const Triangle& t,
                             std::int32_t count, const SpanValues& start, const SpanValues& down) {
@@ -792,6 +799,13 @@ bool Rasterizer::fade_rows_(const SpanPlan& plan, const RasterState& state,
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(first_y) * target.pitch + x;
     const auto kernel = plan.crossfade_kernel;
     const std::uint32_t f = plan.crossfade_weight;
+    // Rows that follow one another in the target and in both textures (a picture over the whole
+    // screen) are one run, which the processor streams without help.
+    if (count == target.pitch && count == stage0.texture_width && count == stage1.texture_width &&
+        std::int64_t{count} * rows <= k_one_run) {
+        kernel(row, t0, t1, f, count * rows);
+        return true;
+    }
     for (std::int32_t k = 0; k < rows; ++k) {
         if (first_y + k + 1 < target.bottom)
             simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
