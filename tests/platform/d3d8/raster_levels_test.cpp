@@ -1228,8 +1228,8 @@ class CrossfadeTest : public RasterLevelsTest {};
 
 // The crossfade in one draw gives the red, green and blue of the two draws it stands for: the
 // opaque picture A drawn, then the opaque picture B modulated by white at alpha t blended over
-// it, at the ends of the fade and between, for quads inside the target and clipped by it, of
-// textures of every format, each from its own texel.
+// it, at the ends of the fade and between, for quads over the whole target, inside it and
+// clipped by it, of textures of every format, each from its own texel.
 TEST_P(CrossfadeTest, OneDrawGivesTheColoursOfTheTwoItStandsFor) {
     std::vector<std::uint32_t> out[2];
     for (const std::uint32_t t : {0u, 1u, 2u, 64u, 127u, 128u, 129u, 200u, 254u, 255u}) {
@@ -1237,21 +1237,38 @@ TEST_P(CrossfadeTest, OneDrawGivesTheColoursOfTheTwoItStandsFor) {
             t + 1,
             [t](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
                 random_background(device, random);
-                win::IDirect3DTexture8* pictures[2];
-                for (win::IDirect3DTexture8*& picture : pictures) {
-                    picture = opaque_picture(device, random, 64, 32);
-                    ASSERT_NE(picture, nullptr);
-                }
-                // Inside, and over the target's left and bottom edges.
-                const float places[2][4] = {{3, 2, 50, 30}, {-7, 20, 64, 32}};
-                const float at[2][4] = {{5, 1, 64, 32}, {0, 0, 64, 32}};
-                for (const auto& place : places) {
+                // Pictures of the target's size, then smaller ones.
+                const float sizes[2][2] = {{k_width, k_height}, {64, 32}};
+                win::IDirect3DTexture8* pictures[2][2];
+                for (int p = 0; p < 2; ++p)
+                    for (win::IDirect3DTexture8*& picture : pictures[p]) {
+                        picture =
+                            opaque_picture(device, random, static_cast<win::UINT>(sizes[p][0]),
+                                           static_cast<win::UINT>(sizes[p][1]));
+                        ASSERT_NE(picture, nullptr);
+                    }
+                // The whole target, then inside and over its left and bottom edges, each
+                // picture from its own texel.
+                struct Place {
+                    int pictures;
+                    float x, y, w, h;
+                    float texel[2][2];
+                };
+                const Place places[] = {{0, 0, 0, k_width, k_height, {{0, 0}, {0, 0}}},
+                                        {1, 3, 2, 50, 30, {{5, 1}, {0, 0}}},
+                                        {1, -7, 20, 64, 32, {{0, 0}, {3, 0}}}};
+                for (const Place& place : places) {
+                    const float(&size)[2] = sizes[place.pictures];
+                    const float at[2][4] = {
+                        {place.texel[0][0], place.texel[0][1], size[0], size[1]},
+                        {place.texel[1][0], place.texel[1][1], size[0], size[1]}};
                     TLVertex quad[4];
-                    crossfade_quad(place[0], place[1], place[2], place[3], at, quad);
+                    crossfade_quad(place.x, place.y, place.w, place.h, at, quad);
+                    win::IDirect3DTexture8* const(&pair)[2] = pictures[place.pictures];
                     if (together) {
                         crossfade_states(device, t);
-                        device->SetTexture(0, pictures[0]);
-                        device->SetTexture(1, pictures[1]);
+                        device->SetTexture(0, pair[0]);
+                        device->SetTexture(1, pair[1]);
                         device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad,
                                                 sizeof(TLVertex));
                         continue;
@@ -1271,13 +1288,14 @@ TEST_P(CrossfadeTest, OneDrawGivesTheColoursOfTheTwoItStandsFor) {
                                 pass[i].v = quad[i].tv2;
                             }
                         }
-                        device->SetTexture(0, pictures[k]);
+                        device->SetTexture(0, pair[k]);
                         device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, pass,
                                                 sizeof(TLVertex));
                     }
                 }
-                for (win::IDirect3DTexture8* picture : pictures)
-                    picture->Release();
+                for (auto& pair : pictures)
+                    for (win::IDirect3DTexture8* picture : pair)
+                        picture->Release();
             },
             out);
         // The two draws leave another alpha, which the screen never shows.
