@@ -8,8 +8,8 @@
 // alternated. A developer tool; the tests never run it.
 // Usage: crossfade_bench [seconds per case, default 0.5] [repetitions, default 5] [kernel level:
 // scalar, sse2, avx2 or best; default best] [t: 0 to 255, default 128]
-//        crossfade_bench callgrind one|two [frames, default 10]: that many frames of one way,
-// untimed, for instruction counts (the draws are DrawPrimitiveUP's).
+//        crossfade_bench callgrind one|two [frames, default 10] [kernel level]: that many frames
+// of one way, untimed, for instruction counts (the draws are DrawPrimitiveUP's).
 #include "common/timed_runs.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/device.h"
@@ -237,8 +237,23 @@ double best_ms(double seconds, int repetitions, const std::function<void()>& bod
 
 int usage() {
     std::fprintf(stderr, "usage: crossfade_bench [seconds] [repetitions] [scalar|sse2|avx2|best] "
-                         "[t]\n       crossfade_bench callgrind one|two [frames]\n");
+                         "[t]\n       crossfade_bench callgrind one|two [frames] "
+                         "[scalar|sse2|avx2|best]\n");
     return 2;
+}
+
+// The kernels of the level named, or the best the processor has; false where it has not that one.
+bool use_level(const std::string& name) {
+    if (name == "best")
+        return true;
+    using simd::VectorLevel;
+    const VectorLevel level = name == "scalar" ? VectorLevel::k_scalar
+                              : name == "sse2" ? VectorLevel::k_sse2
+                                               : VectorLevel::k_avx2;
+    if (simd::set_vector_level(level))
+        return true;
+    std::fprintf(stderr, "crossfade_bench: no %s kernels here\n", name.c_str());
+    return false;
 }
 
 } // namespace
@@ -255,8 +270,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc > 1 && std::string(argv[1]) == "callgrind") {
-        if (argc < 3 || argc > 4)
+        if (argc < 3 || argc > 5)
             return usage();
+        if (argc > 4 && !use_level(argv[4]))
+            return 1;
         const bool one = std::string(argv[2]) == "one";
         const int frames = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
         for (int i = 0; i < frames; ++i)
@@ -266,17 +283,8 @@ int main(int argc, char** argv) {
     }
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    if (argc > 3 && std::string(argv[3]) != "best") {
-        using simd::VectorLevel;
-        const std::string name = argv[3];
-        const VectorLevel level = name == "scalar" ? VectorLevel::k_scalar
-                                  : name == "sse2" ? VectorLevel::k_sse2
-                                                   : VectorLevel::k_avx2;
-        if (!simd::set_vector_level(level)) {
-            std::fprintf(stderr, "crossfade_bench: no %s kernels here\n", argv[3]);
-            return 1;
-        }
-    }
+    if (argc > 3 && !use_level(argv[3]))
+        return 1;
     const auto t =
         static_cast<std::uint32_t>(argc > 4 ? std::clamp(std::atoi(argv[4]), 0, 255) : 128);
     if (argc > 5)
