@@ -172,6 +172,8 @@ std::string render_state_name(D3DRENDERSTATETYPE state) {
         return "ALPHABLENDENABLE";
     case D3DRS_SPECULARENABLE:
         return "SPECULARENABLE";
+    case D3DRS_TEXTUREFACTOR:
+        return "TEXTUREFACTOR";
     case D3DRS_CLIPPING:
         return "CLIPPING";
     case D3DRS_LIGHTING:

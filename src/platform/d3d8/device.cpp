@@ -127,6 +127,7 @@ void Device::reset_states_() {
     m_render_states[D3DRS_CULLMODE] = D3DCULL_CCW;
     m_render_states[D3DRS_CLIPPING] = 1;
     m_render_states[D3DRS_LIGHTING] = 1;
+    m_render_states[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
     std::memset(m_stage_states, 0, sizeof(m_stage_states));
     for (DWORD stage = 0; stage < k_stages; ++stage) {
         DWORD* s = m_stage_states[stage];

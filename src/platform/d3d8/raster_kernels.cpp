@@ -76,7 +76,8 @@ void bilinear_row(std::uint32_t* out, const std::uint32_t* row0, const std::uint
 template <int C, int A>
 void combine(const CombineArgs& c) {
     for (std::int32_t i = 0; i < c.count; ++i)
-        c.out[i] = combine_pixel<C, A>(c.color1[i], c.color2[i], c.alpha1[i], c.alpha2[i]);
+        c.out[i] = combine_pixel<C, A>(c.color1[i], c.color2[i], c.alpha1[i], c.alpha2[i],
+                                       c.factor_weight);
 }
 
 template <std::uint32_t (*Blend)(std::uint32_t, std::uint32_t)>
@@ -90,10 +91,24 @@ void modulate_over(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colou
         d[i] = blend_over(d[i], combine_pixel<k_modulate, k_modulate>(t[i], colour, t[i], colour));
 }
 
+// --- Two textures crossfaded.
+
+void crossfade(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1, std::uint32_t f,
+               std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = lerp_packed(t0[i], t1[i], f);
+}
+
+void crossfade_over(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                    std::uint32_t f, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = blend_over(d[i], lerp_packed(t0[i], t1[i], f));
+}
+
 template <int C>
 constexpr std::array<CombineFn, k_op_count> combine_row() {
-    return {combine<C, k_select1>, combine<C, k_select2>, combine<C, k_modulate>, combine<C, k_add>,
-            combine<C, k_add_signed>};
+    return {combine<C, k_select1>, combine<C, k_select2>,    combine<C, k_modulate>,
+            combine<C, k_add>,     combine<C, k_add_signed>, combine<C, k_blend_factor>};
 }
 
 RasterKernels make_scalar() {
@@ -109,8 +124,8 @@ RasterKernels make_scalar() {
     k.bilinear[1][1] = sample_linear<true, true>;
     k.bilinear_row = bilinear_row;
     const std::array<std::array<CombineFn, k_op_count>, k_op_count> table = {
-        combine_row<k_select1>(), combine_row<k_select2>(), combine_row<k_modulate>(),
-        combine_row<k_add>(), combine_row<k_add_signed>()};
+        combine_row<k_select1>(), combine_row<k_select2>(),    combine_row<k_modulate>(),
+        combine_row<k_add>(),     combine_row<k_add_signed>(), combine_row<k_blend_factor>()};
     for (int c = 0; c < k_op_count; ++c)
         for (int a = 0; a < k_op_count; ++a)
             k.combine[c][a] = table[static_cast<std::size_t>(c)][static_cast<std::size_t>(a)];
@@ -118,6 +133,8 @@ RasterKernels make_scalar() {
     k.blend_add = blend_row<blend_add>;
     k.blend_modulate = blend_row<blend_modulate>;
     k.modulate_over = modulate_over;
+    k.crossfade = crossfade;
+    k.crossfade_over = crossfade_over;
     return k;
 }
 

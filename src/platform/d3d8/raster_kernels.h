@@ -33,12 +33,15 @@ struct CombineArgs {
     const std::uint32_t* alpha2;
     std::uint32_t* out;
     std::int32_t count;
+    std::uint32_t factor_weight = 0; // k_blend_factor's weight, 0 to 256
 };
 
 using SampleFn = void (*)(const SampleSpan&);
 using CombineFn = void (*)(const CombineArgs&);
 // d[i] becomes the blend of source s[i] over it.
 using BlendFn = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n);
+using CrossfadeFn = void (*)(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                             std::uint32_t f, std::int32_t n);
 
 struct RasterKernels {
     // Gouraud colours: channel c (a, r, g, b) of pixel i is (start[c] + i · step[c]) >> 16 held
@@ -64,6 +67,12 @@ struct RasterKernels {
     // blend_over(d[i], combine_pixel<k_modulate, k_modulate>(t[i], colour, t[i], colour)).
     void (*modulate_over)(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
                           std::int32_t n) = nullptr;
+    // Two textures' rows as they lie, one faded into the other by f out of 256 in every
+    // channel (stage 1's k_blend_factor of its texels and stage 0's), in one pass: crossfade
+    // stores d[i] = lerp_packed(t0[i], t1[i], f) (opaque texels, or no blend), crossfade_over
+    // blends it over the target (SRCALPHA, INVSRCALPHA).
+    CrossfadeFn crossfade = nullptr;
+    CrossfadeFn crossfade_over = nullptr;
 };
 
 // The table of the vector level in use.

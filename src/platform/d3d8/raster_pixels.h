@@ -47,12 +47,20 @@ inline std::uint32_t gouraud_pixel(const std::int32_t c[4]) {
     return pack(clamp8(c[0]), clamp8(c[1]), clamp8(c[2]), clamp8(c[3]));
 }
 
-// The stage operations, by channel.
-enum Op { k_select1, k_select2, k_modulate, k_add, k_add_signed, k_op_count };
+// The stage operations, by channel. k_blend_factor weighs x by f and y by 256 - f, f the
+// texture factor's alpha a as a + a / 128 (factor_weight), as blend_over weighs its source.
+enum Op { k_select1, k_select2, k_modulate, k_add, k_add_signed, k_blend_factor, k_op_count };
+
+inline std::uint32_t factor_weight(std::uint32_t factor) {
+    const std::uint32_t a = factor >> 24;
+    return a + (a >> 7);
+}
 
 template <int O>
-inline std::uint32_t channel_op(std::uint32_t x, std::uint32_t y) {
-    if constexpr (O == k_select1) {
+inline std::uint32_t channel_op(std::uint32_t x, std::uint32_t y, std::uint32_t f = 0) {
+    if constexpr (O == k_blend_factor) {
+        return (y * (256 - f) + x * f) >> 8;
+    } else if constexpr (O == k_select1) {
         return x;
     } else if constexpr (O == k_select2) {
         return y;
@@ -66,14 +74,15 @@ inline std::uint32_t channel_op(std::uint32_t x, std::uint32_t y) {
     }
 }
 
-// The colour operation on red, green and blue of x and y, the alpha one on the alphas of a1, a2.
+// The colour operation on red, green and blue of x and y, the alpha one on the alphas of a1, a2;
+// f is k_blend_factor's weight.
 template <int C, int A>
 inline std::uint32_t combine_pixel(std::uint32_t x, std::uint32_t y, std::uint32_t a1,
-                                   std::uint32_t a2) {
-    const std::uint32_t a = channel_op<A>(a1 >> 24, a2 >> 24);
-    const std::uint32_t r = channel_op<C>((x >> 16) & 0xFF, (y >> 16) & 0xFF);
-    const std::uint32_t g = channel_op<C>((x >> 8) & 0xFF, (y >> 8) & 0xFF);
-    const std::uint32_t b = channel_op<C>(x & 0xFF, y & 0xFF);
+                                   std::uint32_t a2, std::uint32_t f = 0) {
+    const std::uint32_t a = channel_op<A>(a1 >> 24, a2 >> 24, f);
+    const std::uint32_t r = channel_op<C>((x >> 16) & 0xFF, (y >> 16) & 0xFF, f);
+    const std::uint32_t g = channel_op<C>((x >> 8) & 0xFF, (y >> 8) & 0xFF, f);
+    const std::uint32_t b = channel_op<C>(x & 0xFF, y & 0xFF, f);
     return pack(a, r, g, b);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace win::d3d8_detail {
 namespace {
@@ -372,10 +373,13 @@ struct RasterVectors {
 
     // --- Stage operations on whole pixels; the caller keeps the bytes it wants.
 
+    // f: k_blend_factor's weight in every 16-bit lane.
     template <int O>
-    static R op(R x, R y) {
+    static R op(R x, R y, [[maybe_unused]] R f) {
         using namespace raster;
-        if constexpr (O == k_select1) {
+        if constexpr (O == k_blend_factor) {
+            return V::pack(lerp16(V::lo(y), V::lo(x), f), lerp16(V::hi(y), V::hi(x), f));
+        } else if constexpr (O == k_select1) {
             return x;
         } else if constexpr (O == k_select2) {
             return y;
@@ -394,16 +398,18 @@ struct RasterVectors {
     template <int C, int A>
     static void combine(const CombineArgs& c) {
         const R alpha_byte = V::set32(0xFF000000u);
+        const R f = V::set16(static_cast<std::uint16_t>(c.factor_weight));
         std::int32_t i = 0;
         auto vector = [&](R x, R y, R a1, R a2) {
-            return V::or_(V::andnot(alpha_byte, op<C>(x, y)), V::and_(alpha_byte, op<A>(a1, a2)));
+            return V::or_(V::andnot(alpha_byte, op<C>(x, y, f)),
+                          V::and_(alpha_byte, op<A>(a1, a2, f)));
         };
         for (; i + k_width <= c.count; i += k_width)
             V::store(c.out + i, vector(V::load(c.color1 + i), V::load(c.color2 + i),
                                        V::load(c.alpha1 + i), V::load(c.alpha2 + i)));
         for (; i < c.count; ++i)
-            c.out[i] =
-                raster::combine_pixel<C, A>(c.color1[i], c.color2[i], c.alpha1[i], c.alpha2[i]);
+            c.out[i] = raster::combine_pixel<C, A>(c.color1[i], c.color2[i], c.alpha1[i],
+                                                   c.alpha2[i], c.factor_weight);
     }
 
     // --- Blends into the target.
@@ -559,6 +565,67 @@ struct RasterVectors {
                                                                                     t[i], colour));
     }
 
+    // --- Two textures crossfaded: lerp_packed(t0[i], t1[i], f) is over_weighed of t1 over t0.
+
+    static void crossfade(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                          std::uint32_t f, std::int32_t n) {
+        // The ends of the fade are one texture as it is.
+        if (f == 0 || f == 256) {
+            if (n > 0)
+                std::memcpy(d, f == 0 ? t0 : t1, static_cast<std::size_t>(n) * 4);
+            return;
+        }
+        const R w = V::set16(static_cast<std::uint16_t>(f));
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, over_weighed(V::load(t0 + i), V::load(t1 + i), w));
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(
+                    d + i, lanes,
+                    over_weighed(V::load_first(t0 + i, lanes), V::load_first(t1 + i, lanes), w));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = raster::lerp_packed(t0[i], t1[i], f);
+        }
+    }
+
+    static void crossfade_over(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                               std::uint32_t f, std::int32_t n) {
+        if (f == 0 || f == 256) {
+            blend_over(d, f == 0 ? t0 : t1, n);
+            return;
+        }
+        const R w = V::set16(static_cast<std::uint16_t>(f));
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R sv = over_weighed(V::load(t0 + i), V::load(t1 + i), w);
+            // Two opaque texels fade into an opaque one, which the blend stores as it is.
+            if (V::opaque(sv)) {
+                V::store(d + i, sv);
+                continue;
+            }
+            if (V::transparent(sv))
+                continue;
+            V::store(d + i, over_vector(V::load(d + i), sv));
+        }
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                // The lanes past the end read as clear texels, which leave the target as it is,
+                // and are not written.
+                const R lanes = V::first_lanes(n - i);
+                const R sv =
+                    over_weighed(V::load_first(t0 + i, lanes), V::load_first(t1 + i, lanes), w);
+                V::store_first(d + i, lanes, over_vector(V::load_first(d + i, lanes), sv));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = raster::blend_over(d[i], raster::lerp_packed(t0[i], t1[i], f));
+        }
+    }
+
     template <int C>
     static void combine_row(RasterKernels& k) {
         using namespace raster;
@@ -567,6 +634,7 @@ struct RasterVectors {
         k.combine[C][k_modulate] = combine<C, k_modulate>;
         k.combine[C][k_add] = combine<C, k_add>;
         k.combine[C][k_add_signed] = combine<C, k_add_signed>;
+        k.combine[C][k_blend_factor] = combine<C, k_blend_factor>;
     }
 
     // The reference table with every operation a vector form has replaced.
@@ -584,10 +652,13 @@ struct RasterVectors {
         combine_row<k_modulate>(k);
         combine_row<k_add>(k);
         combine_row<k_add_signed>(k);
+        combine_row<k_blend_factor>(k);
         k.blend_over = blend_over;
         k.blend_add = blend_add;
         k.blend_modulate = blend_modulate;
         k.modulate_over = modulate_over;
+        k.crossfade = crossfade;
+        k.crossfade_over = crossfade_over;
         return k;
     }
 };

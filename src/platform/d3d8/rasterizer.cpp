@@ -35,6 +35,8 @@ Op op_of(DWORD op) {
         return k_add;
     case D3DTOP_ADDSIGNED:
         return k_add_signed;
+    case D3DTOP_BLENDFACTORALPHA:
+        return k_blend_factor;
     default:
         return k_select1;
     }
@@ -262,6 +264,14 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
     return out;
 }
 
+const std::uint32_t* Rasterizer::factor_span_(D3DCOLOR factor) {
+    if (!m_factor_filled || m_factor[0] != factor) {
+        std::fill_n(m_factor, k_span, factor);
+        m_factor_filled = true;
+    }
+    return m_factor;
+}
+
 void Rasterizer::blend_(const SpanPlan& plan, const RasterState& state, const std::uint32_t* source,
                         std::uint32_t* dest, std::int32_t count) {
     if (plan.blend)
@@ -318,6 +328,7 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
     if (plan.modulate_over)
         plan.modulate_colour = pack(clamp8(start.color[0]), clamp8(start.color[1]),
                                     clamp8(start.color[2]), clamp8(start.color[3]));
+    plan_crossfade_(plan, state);
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
     for (int s = 0; s < 2; ++s) {
@@ -337,6 +348,28 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
     if (plan.constant)
         plan.colour = shade_(plan, state, start, step, 1, 0)[0];
     return plan;
+}
+
+void Rasterizer::plan_crossfade_(SpanPlan& plan, const RasterState& state) {
+    const RasterStage& stage0 = state.stages[0];
+    const RasterStage& stage1 = state.stages[1];
+    // Stage 1 weighs its texels by the factor's alpha and stage 0's by the rest, in both
+    // operations.
+    const bool fades = stage1.color_op == D3DTOP_BLENDFACTORALPHA &&
+                       stage1.alpha_op == D3DTOP_BLENDFACTORALPHA &&
+                       stage1.color_arg1 == D3DTA_TEXTURE && stage1.alpha_arg1 == D3DTA_TEXTURE &&
+                       stage1.color_arg2 == D3DTA_CURRENT && stage1.alpha_arg2 == D3DTA_CURRENT;
+    const bool over = state.blend && state.src_blend == D3DBLEND_SRCALPHA &&
+                      state.dest_blend == D3DBLEND_INVSRCALPHA;
+    plan.crossfade = plan.diffuse_unread && plan.stage1_on && plan.sample[0] && plan.sample[1] &&
+                     fades && (over || !state.blend);
+    if (!plan.crossfade)
+        return;
+    plan.crossfade_weight = factor_weight(state.texture_factor);
+    // Two opaque texels fade into an opaque one, which the blend over stores as it is.
+    plan.crossfade_kernel = !state.blend || (stage0.opaque && stage1.opaque)
+                                ? plan.kernels->crossfade
+                                : plan.kernels->crossfade_over;
 }
 
 const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState& state,
@@ -377,6 +410,7 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
     }
 
     const std::uint32_t* result = diffuse;
+    const std::uint32_t factor = factor_weight(state.texture_factor);
     if (stage0_on) {
         // A stage's argument, where the stage reads this current colour and texture.
         auto arg_of = [&](DWORD a, const std::uint32_t* current,
@@ -388,6 +422,8 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
                 return current;
             case D3DTA_TEXTURE:
                 return texture;
+            case D3DTA_TFACTOR:
+                return factor_span_(state.texture_factor);
             default:
                 return white_span();
             }
@@ -406,7 +442,7 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
             k.combine[op_of(stage0.color_op)][alpha_off ? k_select1 : op_of(stage0.alpha_op)](
                 CombineArgs{arg0(stage0.color_arg1), arg0(stage0.color_arg2),
                             alpha_off ? diffuse : arg0(stage0.alpha_arg1), arg0(stage0.alpha_arg2),
-                            shaded_out, shaded});
+                            shaded_out, shaded, factor});
         }
         if (stage1_on) {
             auto arg1 = [&](DWORD a) { return arg_of(a, current, texels[1]); };
@@ -414,7 +450,7 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
             k.combine[op_of(stage1.color_op)][alpha1_off ? k_select1 : op_of(stage1.alpha_op)](
                 CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
                             alpha1_off ? current : arg1(stage1.alpha_arg1), arg1(stage1.alpha_arg2),
-                            shaded_out, shaded});
+                            shaded_out, shaded, factor});
             current = shaded_out;
         }
         result = current;
@@ -464,6 +500,16 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
             return;
         }
     }
+    // One picture crossfaded into another, from both textures' rows in one pass.
+    if (plan.crossfade) {
+        const std::uint32_t* t0 = texels_in_place_(plan, state.stages[0], 0, start, count);
+        const std::uint32_t* t1 =
+            t0 ? texels_in_place_(plan, state.stages[1], 1, start, count) : nullptr;
+        if (t1) {
+            plan.crossfade_kernel(row, t0, t1, plan.crossfade_weight, count);
+            return;
+        }
+    }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
         blend_(plan, state, shade_(plan, state, start, step, n, 0), row, n);
@@ -489,7 +535,8 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
     }
     // The second span's last vector stored whole stays inside the buffers. Texels modulated in
     // one pass are read where they lie, each span's from its own place.
-    if (count > k_span - 8 || (plan.modulate_over && plan.along_row[0])) {
+    if (count > k_span - 8 || (plan.modulate_over && plan.along_row[0]) ||
+        (plan.crossfade && plan.along_row[0] && plan.along_row[1])) {
         shade_span_(plan, state, target, x, y, first_count, first_start, step);
         shade_span_(plan, state, target, x + first_count, y, second_count, second_start, step);
         return;
@@ -674,6 +721,8 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
                 down.coord[s][j] = to_fixed64(t0.ddy[4 + 2 * s + j]);
     row_values_(t0, t0.y_first, row);
     if (blit_rows_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first), t0, count,
+                   row.start, down) ||
+        fade_rows_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first), t0, count,
                    row.start, down))
         return true;
     for (double row_y = t0.y_first; row_y < t0.y_end; row_y += 1.0) {
@@ -714,6 +763,56 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
             blend(row, texels, count);
         row += target.pitch;
         texels += stage.texture_width;
+    }
+    return true;
+}
+
+namespace {
+
+// The most pixels one kernel call takes.
+constexpr std::int64_t k_one_run = std::int64_t{1} << 30;
+
+} // namespace
+
+bool Rasterizer::fade_rows_(const SpanPlan& plan, const RasterState& state,
+                            const RasterTarget& target, std::int32_t x, const Triangle& t,
+                            std::int32_t count, const SpanValues& start, const SpanValues& down) {
+    if (!plan.crossfade || !(t.y_first < t.y_end))
+        return false;
+    for (int s = 0; s < 2; ++s)
+        if (down.coord[s][0] != 0 || down.coord[s][1] != 0x10000)
+            return false;
+    const auto first_y = static_cast<std::int32_t>(t.y_first);
+    const auto rows = static_cast<std::int32_t>(t.y_end - t.y_first);
+    // Rows move down both textures a whole texel at a time: where the first and the last row
+    // lie in them as they are, every row between does.
+    SpanValues last = start;
+    for (int s = 0; s < 2; ++s)
+        last.coord[s][1] += std::int64_t{0x10000} * (rows - 1);
+    const RasterStage& stage0 = state.stages[0];
+    const RasterStage& stage1 = state.stages[1];
+    const std::uint32_t* t0 = texels_in_place_(plan, stage0, 0, start, count);
+    const std::uint32_t* t1 = texels_in_place_(plan, stage1, 1, start, count);
+    if (!t0 || !t1 || !texels_in_place_(plan, stage0, 0, last, count) ||
+        !texels_in_place_(plan, stage1, 1, last, count))
+        return false;
+    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(first_y) * target.pitch + x;
+    const auto kernel = plan.crossfade_kernel;
+    const std::uint32_t f = plan.crossfade_weight;
+    // Rows that follow one another in the target and in both textures (a picture over the whole
+    // screen) are one run, which the processor streams without help.
+    if (count == target.pitch && count == stage0.texture_width && count == stage1.texture_width &&
+        std::int64_t{count} * rows <= k_one_run) {
+        kernel(row, t0, t1, f, count * rows);
+        return true;
+    }
+    for (std::int32_t k = 0; k < rows; ++k) {
+        if (first_y + k + 1 < target.bottom)
+            simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
+        kernel(row, t0, t1, f, count);
+        row += target.pitch;
+        t0 += stage0.texture_width;
+        t1 += stage1.texture_width;
     }
     return true;
 }

@@ -50,6 +50,8 @@ struct RasterState {
     DWORD src_blend = D3DBLEND_ONE;
     DWORD dest_blend = D3DBLEND_ZERO;
     DWORD cull = D3DCULL_CCW;
+    // What D3DTA_TFACTOR reads, and whose alpha weighs D3DTOP_BLENDFACTORALPHA.
+    D3DCOLOR texture_factor = 0xFFFFFFFFu;
 };
 
 struct RasterVertex {
@@ -177,6 +179,14 @@ private:
         // are take modulate_over, one pass, the others the stages.
         bool modulate_over = false;
         std::uint32_t modulate_colour = 0;
+        // Stage 0's texels as they are (times opaque white) faded into stage 1's by the texture
+        // factor's alpha in both operations (one picture crossfaded into another), stored or
+        // blended over: rows where both lie in their textures as they are take the crossfade
+        // kernel, one pass, the others the stages.
+        bool crossfade = false;
+        std::uint32_t crossfade_weight = 0; // the factor's alpha a as a + a / 128
+        void (*crossfade_kernel)(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                                 std::uint32_t f, std::int32_t n) = nullptr;
         // The blend of the colours into the target; null for the pairs of factors blend_any
         // draws.
         void (*blend)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) = nullptr;
@@ -185,6 +195,8 @@ private:
                        std::uint32_t* dest, std::int32_t count);
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
                    const SpanValues& start, const SpanValues& step, const bool linear[2]);
+    // The crossfade's part of a plan whose stage 0 reads its texels as they are.
+    static void plan_crossfade_(SpanPlan& plan, const RasterState& state);
     // The stage's texels for a span of n pixels where they lie in the texture as they are,
     // along one of its rows; null otherwise.
     static const std::uint32_t* texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
@@ -211,6 +223,13 @@ private:
     bool blit_rows_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                     std::int32_t x, const Triangle& t, std::int32_t count, const SpanValues& start,
                     const SpanValues& down);
+    // As blit_rows_ for a crossfade: both stages' rows read as they are, one texture row a row
+    // down each, through the crossfade kernel.
+    bool fade_rows_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
+                    std::int32_t x, const Triangle& t, std::int32_t count, const SpanValues& start,
+                    const SpanValues& down);
+    // A span of the texture factor's colour, for the stages that read it.
+    const std::uint32_t* factor_span_(D3DCOLOR factor);
     void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                      std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
                      const SpanValues& step);
@@ -225,6 +244,8 @@ private:
     std::uint32_t m_diffuse[k_span];
     std::uint32_t m_texels[2][k_span];
     std::uint32_t m_current[k_span];
+    std::uint32_t m_factor[k_span];
+    bool m_factor_filled = false; // m_factor holds one colour throughout
 };
 
 // Fills the rectangle (clipped to the target) with the colour.

@@ -68,6 +68,7 @@ RasterState SoftwareDevice::raster_state_() {
     state.src_blend = render_state_(D3DRS_SRCBLEND);
     state.dest_blend = render_state_(D3DRS_DESTBLEND);
     state.cull = render_state_(D3DRS_CULLMODE);
+    state.texture_factor = render_state_(D3DRS_TEXTUREFACTOR);
     return state;
 }
 

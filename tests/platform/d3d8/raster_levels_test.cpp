@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -183,12 +184,17 @@ win::D3DCOLOR random_colour(std::mt19937& random) {
 
 void random_states(win::IDirect3DDevice8* device, std::mt19937& random) {
     const std::uint32_t ops[] = {win::D3DTOP_SELECTARG1, win::D3DTOP_SELECTARG2,
-                                 win::D3DTOP_MODULATE, 7, win::D3DTOP_ADDSIGNED};
-    auto op = [&] { return ops[random() % 5]; };
+                                 win::D3DTOP_MODULATE,   7,
+                                 win::D3DTOP_ADDSIGNED,  win::D3DTOP_BLENDFACTORALPHA};
+    auto op = [&] { return ops[random() % std::size(ops)]; };
     auto arg = [&] {
         return pick(random, {win::D3DTA_TEXTURE, win::D3DTA_TEXTURE, win::D3DTA_DIFFUSE,
-                             win::D3DTA_CURRENT, 3 /* D3DTA_TFACTOR, read as white */});
+                             win::D3DTA_CURRENT, win::D3DTA_TFACTOR});
     };
+    // The factor's alpha at the ends of its range and between, its colour white or not.
+    device->SetRenderState(win::D3DRS_TEXTUREFACTOR,
+                           pick(random, {0xFFFFFFFFu, 0x00FFFFFFu, 0x80FFFFFFu, 0x7F123456u,
+                                         static_cast<std::uint32_t>(random())}));
     for (win::DWORD s = 0; s < 2; ++s) {
         const bool plain = s == 0 && random() % 3 == 0;
         // The renderer's own textured draw often: the texture modulated by the vertex colour.
@@ -612,6 +618,201 @@ TEST_P(RasterLevelsTest, TexelsModulatedAndBlendedInOnePass) {
     EXPECT_NE(mismatch(scalar_with(exact, weight, 1)), "") << "last pixel left out";
 }
 
+// The renderer's crossfade of the texture at stage 0 into the one at stage 1 by t: stage 0 its
+// texels times the opaque white vertex colour, stage 1 its own texels weighed by the texture
+// factor's alpha t and stage 0's by the rest, in both operations, blended over; clamped, by the
+// filter given.
+void crossfade_states(win::IDirect3DDevice8* device, std::uint32_t t,
+                      win::DWORD filter = win::D3DTEXF_POINT) {
+    texture_times_diffuse(device);
+    for (win::DWORD s = 0; s < 2; ++s) {
+        device->SetTextureStageState(s, win::D3DTSS_ADDRESSU, win::D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(s, win::D3DTSS_ADDRESSV, win::D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(s, win::D3DTSS_MINFILTER, filter);
+        device->SetTextureStageState(s, win::D3DTSS_MAGFILTER, filter);
+        device->SetTextureStageState(s, win::D3DTSS_MIPFILTER, win::D3DTEXF_POINT);
+    }
+    device->SetTextureStageState(1, win::D3DTSS_TEXCOORDINDEX, 1);
+    device->SetTextureStageState(1, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
+    device->SetTextureStageState(1, win::D3DTSS_COLORARG2, win::D3DTA_CURRENT);
+    device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_BLENDFACTORALPHA);
+    device->SetTextureStageState(1, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
+    device->SetTextureStageState(1, win::D3DTSS_ALPHAARG2, win::D3DTA_CURRENT);
+    device->SetTextureStageState(1, win::D3DTSS_ALPHAOP, win::D3DTOP_BLENDFACTORALPHA);
+    device->SetRenderState(win::D3DRS_TEXTUREFACTOR, t << 24 | 0x00FFFFFFu);
+    device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(win::D3DRS_SRCBLEND, win::D3DBLEND_SRCALPHA);
+    device->SetRenderState(win::D3DRS_DESTBLEND, win::D3DBLEND_INVSRCALPHA);
+}
+
+// A quad over the pixels x to x + w and y to y + h, white, with each stage's coordinates from its
+// own texel (u, v) of a texture tw x th, one texel a pixel.
+void crossfade_quad(float x, float y, float w, float h, const float (&at)[2][4],
+                    TLVertex (&quad)[4]) {
+    for (int k = 0; k < 4; ++k) {
+        const float dx = k & 1 ? w : 0;
+        const float dy = k & 2 ? h : 0;
+        quad[k] = corner(x + dx - 0.5f, y + dy - 0.5f, 0xFFFFFFFFu, (at[0][0] + dx) / at[0][2],
+                         (at[0][1] + dy) / at[0][3], (at[1][0] + dx) / at[1][2],
+                         (at[1][1] + dy) / at[1][3]);
+    }
+}
+
+// Pictures crossfaded: the renderer's two-stage state for one texture faded into another by the
+// factor's alpha (0, 1, 127, 128, 254, 255 and between), unscaled quads on the pixel grid from
+// inside both textures and across their edges, each texture of its own size, format and offset,
+// opaque or with clear and translucent texels, blended over or stored, nearest and bilinear at
+// texel centres, as strips (the rectangle's rows) and as two triangles drawn apart (their spans).
+TEST_P(RasterLevelsTest, PicturesCrossfadedThroughTwoStages) {
+    expect_as_scalar(200, [](win::IDirect3DDevice8* device, std::mt19937& random) {
+        random_background(device, random);
+        for (int draw = 0; draw < 4; ++draw) {
+            random_states(device, random);
+            const auto t = pick(
+                random, {0, 1, 127, 128, 254, 255, static_cast<std::uint32_t>(random() % 256)});
+            crossfade_states(device, t, random() % 3 ? win::D3DTEXF_POINT : win::D3DTEXF_LINEAR);
+            if (random() % 4 == 0)
+                device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 0);
+            float at[2][4];
+            for (win::DWORD s = 0; s < 2; ++s) {
+                const auto tw = static_cast<win::UINT>(pick(random, {16, 64, 64, 80}));
+                const auto th = static_cast<win::UINT>(pick(random, {8, 32, 32, 50}));
+                win::IDirect3DTexture8* texture =
+                    random_texture(device, random, tw, th, random() % 2 == 0);
+                device->SetTexture(s, texture);
+                if (texture)
+                    texture->Release();
+                at[s][0] = static_cast<float>(static_cast<int>(random() % (tw + 20)) - 10);
+                at[s][1] = static_cast<float>(static_cast<int>(random() % (th + 20)) - 10);
+                at[s][2] = static_cast<float>(tw);
+                at[s][3] = static_cast<float>(th);
+            }
+            const float w = static_cast<float>(random() % 70 + 1);
+            const float h = static_cast<float>(random() % 40 + 1);
+            const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
+            const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
+            TLVertex quad[4];
+            crossfade_quad(x, y, w, h, at, quad);
+            if (random() % 2) {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+            } else {
+                const TLVertex list[6] = {quad[0], quad[1], quad[2], quad[1], quad[3], quad[2]};
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TLVertex));
+            }
+        }
+    });
+}
+
+// The crossfade kernels give, at every level, the bytes of stage 1's factor-weighed operation
+// on the two textures' texels as the scalar table works it, then stored or blended over: factor
+// alphas 0, 1, 127, 128, 254, 255 and between, texels opaque, clear and at random (one and whole
+// vectors of them), spans of every length up to three vectors and a long one. The comparison
+// catches kernels off by one: the weight a in place of a + a / 128, a lerp rounded to nearest,
+// the weights the wrong way round, the last pixel left out.
+TEST_P(RasterLevelsTest, TwoTexturesCrossfadedInOnePass) {
+    namespace d = win::d3d8_detail;
+    namespace r = win::d3d8_detail::raster;
+    using Kernel = std::function<void(std::uint32_t*, const std::uint32_t*, const std::uint32_t*,
+                                      std::uint32_t, std::int32_t)>;
+    test_support::VectorLevelScope level(GetParam());
+    ASSERT_TRUE(level.set());
+    const d::RasterKernels& k = d::raster_kernels();
+    const d::RasterKernels& reference = d::scalar_raster_kernels();
+    ASSERT_NE(&k, &reference);
+    std::mt19937 random(13);
+    struct Case {
+        std::vector<std::uint32_t> t0, t1, target;
+        std::uint32_t f;
+    };
+    std::vector<Case> cases;
+    for (const std::uint32_t alpha : {0u, 1u, 127u, 128u, 254u, 255u, 77u})
+        for (std::int32_t n = 1; n <= 25; ++n)
+            for (int fill = 0; fill < 4; ++fill) {
+                const std::int32_t count = n == 25 ? 300 : n;
+                Case c;
+                c.f = r::factor_weight(alpha << 24);
+                for (std::int32_t i = 0; i < count + 1; ++i) {
+                    // 0: alphas at random; 1: all opaque; 2: all clear; 3: 0, 255 and others.
+                    auto texel = [&] {
+                        const auto word = static_cast<std::uint32_t>(random());
+                        const std::uint32_t a =
+                            fill == 0   ? word >> 24
+                            : fill == 1 ? 255u
+                            : fill == 2 ? 0u
+                                        : pick(random, {0u, 255u, 255u, 1u, word >> 24});
+                        return (word & 0xFFFFFFu) | a << 24;
+                    };
+                    c.t0.push_back(texel());
+                    c.t1.push_back(texel());
+                    c.target.push_back(static_cast<std::uint32_t>(random()));
+                }
+                cases.push_back(std::move(c));
+            }
+    // The first case where kernel's bytes differ from the stages' (stored, or blended over), or
+    // an empty text.
+    auto mismatch = [&](const Kernel& kernel, bool over) {
+        for (const Case& c : cases) {
+            const auto n = static_cast<std::int32_t>(c.t0.size()) - 1;
+            std::vector<std::uint32_t> expected = c.target, got = c.target;
+            std::vector<std::uint32_t> shaded(static_cast<std::size_t>(n));
+            const std::uint32_t* t0 = c.t0.data() + 1;
+            const std::uint32_t* t1 = c.t1.data() + 1;
+            reference.combine[r::k_blend_factor][r::k_blend_factor](
+                d::CombineArgs{t1, t0, t1, t0, shaded.data(), n, c.f});
+            if (over)
+                reference.blend_over(expected.data() + 1, shaded.data(), n);
+            else
+                std::copy(shaded.begin(), shaded.end(), expected.begin() + 1);
+            kernel(got.data() + 1, t0, t1, c.f, n);
+            for (std::size_t i = 0; i < got.size(); ++i)
+                if (got[i] != expected[i]) {
+                    std::ostringstream text;
+                    text << "pixel " << i << " of " << n << ", weight " << c.f << std::hex
+                         << ", texels " << c.t0[i] << " and " << c.t1[i] << ", target "
+                         << c.target[i] << ": " << got[i] << " where the stages give "
+                         << expected[i];
+                    return text.str();
+                }
+        }
+        return std::string();
+    };
+    for (const d::RasterKernels* table : {&k, &reference}) {
+        const char* which = table == &k ? "vector" : "scalar";
+        ASSERT_NE(table->crossfade, nullptr);
+        ASSERT_NE(table->crossfade_over, nullptr);
+        EXPECT_EQ(mismatch(table->crossfade, false), "") << which << " stored";
+        EXPECT_EQ(mismatch(table->crossfade_over, true), "") << which << " over";
+    }
+    // Planted faults, each off by one somewhere, which the same comparison must catch.
+    auto scalar_with = [](bool rounded, bool short_weight, bool swapped, std::int32_t less) {
+        return [=](std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
+                   std::uint32_t f, std::int32_t n) {
+            if (short_weight && f > 128)
+                f -= 1; // back from a + a / 128 to a
+            for (std::int32_t i = 0; i < n - less; ++i) {
+                const std::uint32_t x = swapped ? t0[i] : t1[i];
+                const std::uint32_t y = swapped ? t1[i] : t0[i];
+                std::uint32_t s = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const std::uint32_t v = ((y >> shift & 0xFF) * (256 - f) +
+                                             (x >> shift & 0xFF) * f + (rounded ? 128 : 0)) >>
+                                            8;
+                    s |= std::min(v, 255u) << shift;
+                }
+                d[i] = r::blend_over(d[i], s);
+            }
+        };
+    };
+    EXPECT_EQ(mismatch(scalar_with(false, false, false, 0), true), "")
+        << "the fault-free form of the faults";
+    EXPECT_NE(mismatch(scalar_with(true, false, false, 0), true), "") << "rounded to nearest";
+    EXPECT_NE(mismatch(scalar_with(false, true, false, 0), true), "")
+        << "weight a, not a + a / 128";
+    EXPECT_NE(mismatch(scalar_with(false, false, true, 0), true), "") << "weights swapped";
+    EXPECT_NE(mismatch(scalar_with(false, false, false, 1), true), "") << "last pixel left out";
+}
+
 // Upright quads scaled along their rows and down their columns, bilinear: each row's samples lie
 // along one pair of texture rows, read by the row samplers inside the texture and at its edges.
 TEST_P(RasterLevelsTest, UprightQuadsScaledThroughTheBilinearRows) {
@@ -997,12 +1198,126 @@ TEST(RoundUp, IsTheLibrarysCeilingBitForBit) {
     EXPECT_TRUE(std::isnan(win::d3d8_detail::round_up(std::nan(""))));
 }
 
+// A texture of opaque random texels: A8R8G8B8 with alpha 255, or of a format without alpha
+// (X8R8G8B8 whose unused byte is random, R5G6B5).
+win::IDirect3DTexture8* opaque_picture(win::IDirect3DDevice8* device, std::mt19937& random,
+                                       win::UINT width, win::UINT height) {
+    const win::D3DFORMAT format =
+        pick(random, {win::D3DFMT_A8R8G8B8, win::D3DFMT_X8R8G8B8, win::D3DFMT_R5G6B5});
+    win::IDirect3DTexture8* texture = nullptr;
+    if (device->CreateTexture(width, height, 1, 0, format, win::D3DPOOL_MANAGED, &texture) < 0)
+        return nullptr;
+    win::D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    const win::UINT bytes = format == win::D3DFMT_R5G6B5 ? 2 : 4;
+    for (win::UINT y = 0; y < height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+        for (win::UINT x = 0; x < width * bytes; x += 4) {
+            auto word = static_cast<std::uint32_t>(random());
+            if (format == win::D3DFMT_A8R8G8B8)
+                word |= 0xFF000000u;
+            std::memcpy(row + x, &word, 4);
+        }
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+// The crossfade at every level, the scalar one too.
+class CrossfadeTest : public RasterLevelsTest {};
+
+// The crossfade in one draw gives the red, green and blue of the two draws it stands for: the
+// opaque picture A drawn, then the opaque picture B modulated by white at alpha t blended over
+// it, at the ends of the fade and between, for quads over the whole target, inside it and
+// clipped by it, of textures of every format, each from its own texel.
+TEST_P(CrossfadeTest, OneDrawGivesTheColoursOfTheTwoItStandsFor) {
+    std::vector<std::uint32_t> out[2];
+    for (const std::uint32_t t : {0u, 1u, 2u, 64u, 127u, 128u, 129u, 200u, 254u, 255u}) {
+        draw_two_ways(
+            t + 1,
+            [t](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
+                random_background(device, random);
+                // Pictures of the target's size, then smaller ones.
+                const float sizes[2][2] = {{k_width, k_height}, {64, 32}};
+                win::IDirect3DTexture8* pictures[2][2];
+                for (int p = 0; p < 2; ++p)
+                    for (win::IDirect3DTexture8*& picture : pictures[p]) {
+                        picture =
+                            opaque_picture(device, random, static_cast<win::UINT>(sizes[p][0]),
+                                           static_cast<win::UINT>(sizes[p][1]));
+                        ASSERT_NE(picture, nullptr);
+                    }
+                // The whole target, then inside and over its left and bottom edges, each
+                // picture from its own texel.
+                struct Place {
+                    int pictures;
+                    float x, y, w, h;
+                    float texel[2][2];
+                };
+                const Place places[] = {{0, 0, 0, k_width, k_height, {{0, 0}, {0, 0}}},
+                                        {1, 3, 2, 50, 30, {{5, 1}, {0, 0}}},
+                                        {1, -7, 20, 64, 32, {{0, 0}, {3, 0}}}};
+                for (const Place& place : places) {
+                    const float(&size)[2] = sizes[place.pictures];
+                    const float at[2][4] = {
+                        {place.texel[0][0], place.texel[0][1], size[0], size[1]},
+                        {place.texel[1][0], place.texel[1][1], size[0], size[1]}};
+                    TLVertex quad[4];
+                    crossfade_quad(place.x, place.y, place.w, place.h, at, quad);
+                    win::IDirect3DTexture8* const(&pair)[2] = pictures[place.pictures];
+                    if (together) {
+                        crossfade_states(device, t);
+                        device->SetTexture(0, pair[0]);
+                        device->SetTexture(1, pair[1]);
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad,
+                                                sizeof(TLVertex));
+                        continue;
+                    }
+                    // Stage 0 as the crossfade sets it (clamped too), stage 1 off.
+                    crossfade_states(device, t);
+                    device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
+                    device->SetTextureStageState(1, win::D3DTSS_ALPHAOP, win::D3DTOP_DISABLE);
+                    for (int k = 0; k < 2; ++k) {
+                        // Each picture from its own coordinates, in the first pair.
+                        TLVertex pass[4];
+                        for (int i = 0; i < 4; ++i) {
+                            pass[i] = quad[i];
+                            pass[i].diffuse = k == 0 ? 0xFFFFFFFFu : t << 24 | 0xFFFFFFu;
+                            if (k == 1) {
+                                pass[i].u = quad[i].tu2;
+                                pass[i].v = quad[i].tv2;
+                            }
+                        }
+                        device->SetTexture(0, pair[k]);
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, pass,
+                                                sizeof(TLVertex));
+                    }
+                }
+                for (auto& pair : pictures)
+                    for (win::IDirect3DTexture8* picture : pair)
+                        picture->Release();
+            },
+            out);
+        // The two draws leave another alpha, which the screen never shows.
+        for (std::vector<std::uint32_t>& pixels : out)
+            for (std::uint32_t& p : pixels)
+                p &= 0xFFFFFFu;
+        expect_same(out, "t " + std::to_string(t), "the two draws");
+        if (HasFailure())
+            return;
+    }
+}
+
 std::string level_label(const ::testing::TestParamInfo<VectorLevel>& info) {
     return win::simd::vector_level_name(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RasterLevelsTest,
                          ::testing::Values(VectorLevel::k_sse2, VectorLevel::k_avx2), level_label);
+INSTANTIATE_TEST_SUITE_P(Levels, CrossfadeTest,
+                         ::testing::Values(VectorLevel::k_scalar, VectorLevel::k_sse2,
+                                           VectorLevel::k_avx2),
+                         level_label);
 
 } // namespace
 } // namespace d3d8_test

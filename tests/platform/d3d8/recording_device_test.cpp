@@ -49,12 +49,14 @@ TEST_F(RecordingDeviceTest, LogsEveryCallWithItsArguments) {
     clear_d3d_calls();
     m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     m_device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80FFFFFFu);
     IDirect3DTexture8* made = texture(2, 2, D3DFMT_A4R4G4B4, std::vector<std::uint16_t>(4));
     m_device->SetTexture(0, made);
     quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFF00FF00);
     EXPECT_EQ(d3d_call_texts(), (std::vector<std::string>{
                                     "SetRenderState SRCBLEND 5",
                                     "SetTextureStageState 1 ALPHAOP 4",
+                                    "SetRenderState TEXTUREFACTOR 2164260863",
                                     "CreateTexture 2x2 1 0 26 1",
                                     "LockRect tex1 0",
                                     "UnlockRect tex1 0",

@@ -175,6 +175,61 @@ TEST_F(SoftwareDeviceTest, StageOperations) {
     EXPECT_EQ(back_pixel(1, 1), 0x80336699u);
 }
 
+// The texture factor as an argument and as the weight of the factor-alpha blend of the two
+// arguments: each channel floor((arg2 · (256 - f) + arg1 · f) / 256), f the factor's alpha a
+// as a + a / 128, so that alpha 0 gives arg2 and 255 gives arg1 exactly. Unset, the factor is
+// opaque white.
+TEST_F(SoftwareDeviceTest, TheTextureFactorAndTheBlendByItsAlpha) {
+    bind(0, texture(1, 1, D3DFMT_A8R8G8B8, std::vector<std::uint32_t>{0xFFFF8000}));
+    stage(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    stage(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    quad(-0.5f, -0.5f, 1.5f, 1.5f);
+    EXPECT_EQ(back_pixel(0, 0), 0xFFFFFFFFu) << "the factor before it is set";
+    struct Row {
+        DWORD factor;
+        DWORD arg1, arg2;
+        std::uint32_t expected; // back buffer, blending off; texel 0xFFFF8000, diffuse 0x00204060
+    } rows[] = {
+        {0x80123456, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0x80123456}, // selected: arg1
+        {0x80000000, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x8090602F}, // f = 129
+        {0x40FFFFFF, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x3F575048}, // f = 64, the colour unread
+        {0x00FFFFFF, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x00204060}, // arg2 as it is
+        {0xFF000000, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xFFFF8000}, // arg1 as it is
+        {0xFF000000, D3DTA_DIFFUSE, D3DTA_TEXTURE, 0x00204060}, // the arguments the other way
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.factor);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_TEXTUREFACTOR, row.factor), D3D_OK);
+        const DWORD op = row.arg1 == D3DTA_TFACTOR ? D3DTOP_SELECTARG1 : D3DTOP_BLENDFACTORALPHA;
+        stage(0, D3DTSS_COLOROP, op);
+        stage(0, D3DTSS_ALPHAOP, op);
+        stage(0, D3DTSS_COLORARG1, row.arg1);
+        stage(0, D3DTSS_ALPHAARG1, row.arg1);
+        stage(0, D3DTSS_COLORARG2, row.arg2);
+        stage(0, D3DTSS_ALPHAARG2, row.arg2);
+        quad(-0.5f, -0.5f, 1.5f, 1.5f, 0x00204060);
+        EXPECT_EQ(back_pixel(0, 0), row.expected);
+    }
+    // A reset sets it back to white.
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 16;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.SwapEffect = D3DSWAPEFFECT_COPY;
+    params.Windowed = TRUE;
+    ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+    m_device->SetVertexShader(d3d8_test::k_tl_format);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    stage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    stage(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    stage(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    quad(-0.5f, -0.5f, 1.5f, 1.5f);
+    EXPECT_EQ(back_pixel(0, 0), 0xFFFFFFFFu) << "the factor after a reset";
+}
+
 TEST_F(SoftwareDeviceTest, SecondStageModulatesTheAlpha) {
     clear(0xFF000000);
     bind(0, texture(1, 1, D3DFMT_A8R8G8B8, std::vector<std::uint32_t>{0xFFFF0000}));
