@@ -39,6 +39,8 @@ using SampleFn = void (*)(const SampleSpan&);
 using CombineFn = void (*)(const CombineArgs&);
 // d[i] becomes the blend of source s[i] over it.
 using BlendFn = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n);
+// d[i] becomes the blend of one colour over it.
+using FlatFn = void (*)(std::uint32_t* d, std::uint32_t colour, std::int32_t n);
 
 struct RasterKernels {
     // Gouraud colours: channel c (a, r, g, b) of pixel i is (start[c] + i · step[c]) >> 16 held
@@ -64,6 +66,11 @@ struct RasterKernels {
     // blend_over(d[i], combine_pixel<k_modulate, k_modulate>(t[i], colour, t[i], colour)).
     void (*modulate_over)(std::uint32_t* d, const std::uint32_t* t, std::uint32_t colour,
                           std::int32_t n) = nullptr;
+    // One colour blended over every pixel of a span, its weights and products worked out once:
+    // d[i] becomes blend_over(d[i], colour) (SRCALPHA, INVSRCALPHA) or blend_add(d[i], colour)
+    // (SRCALPHA, ONE). Every flat panel and shade.
+    FlatFn flat_over = nullptr;
+    FlatFn flat_add = nullptr;
 };
 
 // The table of the vector level in use.

@@ -559,6 +559,71 @@ struct RasterVectors {
                                                                                     t[i], colour));
     }
 
+    // --- One colour blended over a span.
+
+    static void fill(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+        const R c = V::set32(colour);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, c);
+        for (; i < n; ++i)
+            d[i] = colour;
+    }
+
+    // The source's products are the same for every pixel: each vector multiplies only the
+    // destination's channels by their weight and adds them, in the lanes where over_weighed
+    // works them.
+    static void flat_over(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+        const std::uint32_t alpha = colour >> 24;
+        if (alpha == 0)
+            return;
+        if (alpha == 255) {
+            fill(d, colour, n);
+            return;
+        }
+        const raster::FlatOver over(colour);
+        const R keep = V::set16(static_cast<std::uint16_t>(over.keep));
+        const R low = V::set32(over.low);
+        const R high = V::set32(over.high);
+        const R low_bytes = V::set32(0x00FF00FFu);
+        const R high_bytes = V::set32(0xFF00FF00u);
+        auto vector = [&](R dv) {
+            return V::or_(V::srl8(V::add16(V::mullo(V::and_(dv, low_bytes), keep), low)),
+                          V::and_(V::add16(V::mullo(V::srl8(dv), keep), high), high_bytes));
+        };
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, vector(V::load(d + i)));
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(d + i, lanes, vector(V::load_first(d + i, lanes)));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = over(d[i]);
+        }
+    }
+
+    // Every pixel adds the same product, held to 255 a channel.
+    static void flat_add(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+        if ((colour >> 24) == 0)
+            return;
+        const R part = V::set32(raster::flat_add_part(colour));
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, V::adds8(V::load(d + i), part));
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(d + i, lanes, V::adds8(V::load_first(d + i, lanes), part));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = raster::blend_add(d[i], colour);
+        }
+    }
+
     template <int C>
     static void combine_row(RasterKernels& k) {
         using namespace raster;
@@ -588,6 +653,8 @@ struct RasterVectors {
         k.blend_add = blend_add;
         k.blend_modulate = blend_modulate;
         k.modulate_over = modulate_over;
+        k.flat_over = flat_over;
+        k.flat_add = flat_add;
         return k;
     }
 };
