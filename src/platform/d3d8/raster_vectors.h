@@ -582,15 +582,36 @@ struct RasterVectors {
             return;
         }
         const raster::FlatOver over(colour);
-        const R keep = V::set16(static_cast<std::uint16_t>(over.keep));
         const R low = V::set32(over.low);
         const R high = V::set32(over.high);
         const R low_bytes = V::set32(0x00FF00FFu);
         const R high_bytes = V::set32(0xFF00FF00u);
-        auto vector = [&](R dv) {
+        if constexpr (V::k_byte_products) {
+            // Where the weight fits a signed byte (alpha 128 and over), one instruction takes
+            // each channel's product from the pixel's bytes as they lie.
+            if (over.keep < 128) {
+                const R keep_low = V::set16(static_cast<std::uint16_t>(over.keep));
+                const R keep_high = V::set16(static_cast<std::uint16_t>(over.keep << 8));
+                flat_run(d, n, over, [&](R dv) {
+                    return V::or_(
+                        V::srl8(V::add16(V::madd_bytes(dv, keep_low), low)),
+                        V::and_(V::add16(V::madd_bytes(dv, keep_high), high), high_bytes));
+                });
+                return;
+            }
+        }
+        const R keep = V::set16(static_cast<std::uint16_t>(over.keep));
+        flat_run(d, n, over, [&](R dv) {
             return V::or_(V::srl8(V::add16(V::mullo(V::and_(dv, low_bytes), keep), low)),
                           V::and_(V::add16(V::mullo(V::srl8(dv), keep), high), high_bytes));
-        };
+        });
+    }
+
+    // Each d[i] through the vector form of over, the last pixels (fewer than a vector) by over
+    // itself where no lanes load alone.
+    template <class Vector>
+    static void flat_run(std::uint32_t* d, std::int32_t n, const raster::FlatOver& over,
+                         const Vector& vector) {
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width)
             V::store(d + i, vector(V::load(d + i)));
