@@ -694,7 +694,8 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     // Rows of one colour across the whole pitch lie end to end (a band of a shade over the
     // screen): one span of them all.
     if (const FlatFn flat = flat_blend(*t0.plan.kernels, state, t0.plan.constant);
-        flat && count == target.pitch && t0.y_first < t0.y_end) {
+        flat && count == target.pitch && t0.y_first < t0.y_end &&
+        (t0.y_end - t0.y_first) * count <= 2147483647.0) {
         flat(target.pixels + static_cast<std::ptrdiff_t>(t0.y_first) * target.pitch +
                  static_cast<std::ptrdiff_t>(row.x_first),
              t0.plan.colour, count * static_cast<std::int32_t>(t0.y_end - t0.y_first));
