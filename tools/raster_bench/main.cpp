@@ -3,8 +3,9 @@
 // buffer and 565 and 555 buffers, in megapixels per second of covered pixels, beside SDL2's
 // software renderer (SDL_RenderGeometry) on a surface of the same format and the project's
 // software Direct3D device drawing the same triangles; then the cost per triangle on a scene of
-// small quads. The D3D columns show "-" on 16-bit destinations: the device's back buffer is
-// 32-bit only. Each figure is the best of several repetitions, ours and the peers' alternated.
+// small quads, and the time of one flat translucent quad over the whole frame beside a copy of a
+// frame. The D3D columns show "-" on 16-bit destinations: the device's back buffer is 32-bit
+// only. Each figure is the best of several repetitions, ours and the peers' alternated.
 // The kernel level, which the bilinear rows, the 0x8888 blends and the device's spans follow, can
 // be chosen. A developer tool; the tests never run it.
 // Usage: LUMO_PLATFORM=headless raster_bench [seconds per case, default 0.5] [repetitions,
@@ -24,6 +25,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +218,34 @@ struct SdlPeer {
     }
     bool ready() const { return renderer && textures[1] && textures[2]; }
 
+    // One untextured quad of one colour over the whole surface, blended, as triangles and as
+    // the renderer's own filled rectangle.
+    std::function<void()> flat_geometry(std::uint32_t argb) {
+        const SDL_Color colour{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                               static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
+        const float w = k_width, h = k_height;
+        const std::array<SDL_Vertex, 4> corners = {{{{0, 0}, colour, {0, 0}},
+                                                    {{w, 0}, colour, {0, 0}},
+                                                    {{0, h}, colour, {0, 0}},
+                                                    {{w, h}, colour, {0, 0}}}};
+        SDL_Renderer* r = renderer;
+        return [r, corners] {
+            static const int indices[6] = {0, 1, 2, 1, 3, 2};
+            SDL_RenderGeometry(r, nullptr, corners.data(), 4, indices, 6);
+            SDL_RenderFlush(r);
+        };
+    }
+    std::function<void()> flat_fill(std::uint32_t argb) {
+        SDL_Renderer* r = renderer;
+        return [r, argb] {
+            SDL_SetRenderDrawColor(r, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                                   static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24));
+            const SDL_Rect all{0, 0, k_width, k_height};
+            SDL_RenderFillRect(r, &all);
+            SDL_RenderFlush(r);
+        };
+    }
+
     std::function<void()> body(const std::vector<Quad>& quads, const Case& c) {
         SDL_Texture* texture = textures[c.texture];
         if (texture) {
@@ -295,6 +325,33 @@ struct D3dPeer {
             d3d->Release();
     }
     bool ready() const { return device && textures[1] && textures[2]; }
+
+    // One untextured quad of one colour over the whole back buffer, blended over, in the states
+    // the renderer fills a rectangle with: the diffuse colour through stage 0, stage 1 off.
+    std::function<void()> flat_body(D3DCOLOR colour) {
+        const float w = k_width, h = k_height;
+        const std::array<Vertex, 4> quad = {{{-0.5f, -0.5f, 0, 1, colour, 0, 0},
+                                             {w - 0.5f, -0.5f, 0, 1, colour, 0, 0},
+                                             {-0.5f, h - 0.5f, 0, 1, colour, 0, 0},
+                                             {w - 0.5f, h - 0.5f, 0, 1, colour, 0, 0}}};
+        IDirect3DDevice8* d = device;
+        return [d, quad] {
+            d->SetTexture(0, nullptr);
+            d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+            d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            d->BeginScene();
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(Vertex));
+            d->EndScene();
+        };
+    }
 
     std::function<void()> body(const std::vector<Quad>& quads, const Case& c) {
         auto vertices = std::make_shared<std::vector<Vertex>>();
@@ -464,5 +521,45 @@ int main(int argc, char** argv) {
         else
             std::printf(", D3D device -\n");
     }
+
+    // The screen shaded by one flat translucent rectangle (a tutor's fader): black at alpha 150
+    // over the whole 0x8888 frame, beside a plain copy of a frame of the same size.
+    constexpr std::uint32_t k_shade = 0x96000000u;
+    const Case shade_case = {"flat", 0, false, true, Lumo::Color(255, 255, 255, 255)};
+    Quad whole;
+    for (int i = 0; i < 4; ++i) {
+        Lumo::RasterVertex& v = whole.corner[i];
+        v.x = i & 1 ? static_cast<float>(k_width) : 0.0f;
+        v.y = i & 2 ? static_cast<float>(k_height) : 0.0f;
+        v.u = v.v = 0;
+        v.color = static_cast<std::int32_t>(k_shade);
+    }
+    const std::vector<Quad> shade = {whole};
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) {
+        std::fprintf(stderr, "raster_bench: SDL could not make a frame to copy: %s\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_Surface* copy_target = sdl[0]->surface;
+    const std::vector<double> shade_fps =
+        best_rates(seconds, repetitions,
+                   {[&] { draw_ours(shade, shade_case, nullptr, bits[0], k_destinations[0]); },
+                    with_sdl ? sdl[0]->flat_geometry(k_shade) : nullptr,
+                    with_sdl ? sdl[0]->flat_fill(k_shade) : nullptr, d3d.flat_body(k_shade),
+                    [&] { SDL_BlitSurface(frame, nullptr, copy_target, nullptr); }});
+    auto ms = [&](std::size_t i) { return 1000.0 / shade_fps[i]; };
+    std::printf("one flat quad of %d x %d, black at alpha 150 over 8888: ours %.3f ms", k_width,
+                k_height, ms(0));
+    if (with_sdl)
+        std::printf(", SDL2 geometry %.3f ms, SDL2 fill rect %.3f ms", ms(1), ms(2));
+    else
+        std::printf(", SDL2 -");
+    std::printf(", D3D device %.3f ms; a copy of the frame (SDL_BlitSurface) %.3f ms, the device "
+                "%.2f x it\n",
+                ms(3), ms(4), ms(3) / ms(4));
+    SDL_FreeSurface(frame);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/simd/vector_level.h"
 
+#include <algorithm>
 #include <array>
 
 namespace win::d3d8_detail {
@@ -105,6 +106,33 @@ void crossfade_over(std::uint32_t* d, const std::uint32_t* t0, const std::uint32
         d[i] = blend_over(d[i], lerp_packed(t0[i], t1[i], f));
 }
 
+// --- One colour blended over a span.
+
+void flat_over(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+    const std::uint32_t a = colour >> 24;
+    if (a == 0)
+        return;
+    if (a == 255) {
+        std::fill_n(d, n, colour);
+        return;
+    }
+    const FlatOver over(colour);
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = over(d[i]);
+}
+
+void flat_add(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+    if ((colour >> 24) == 0)
+        return;
+    const std::uint32_t part = flat_add_part(colour);
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::min(((d[i] >> shift) & 0xFF) + ((part >> shift) & 0xFF), 255u) << shift;
+        d[i] = out;
+    }
+}
+
 template <int C>
 constexpr std::array<CombineFn, k_op_count> combine_row() {
     return {combine<C, k_select1>, combine<C, k_select2>,    combine<C, k_modulate>,
@@ -135,6 +163,8 @@ RasterKernels make_scalar() {
     k.modulate_over = modulate_over;
     k.crossfade = crossfade;
     k.crossfade_over = crossfade_over;
+    k.flat_over = flat_over;
+    k.flat_add = flat_add;
     return k;
 }
 

@@ -42,6 +42,8 @@ using CombineFn = void (*)(const CombineArgs&);
 using BlendFn = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n);
 using CrossfadeFn = void (*)(std::uint32_t* d, const std::uint32_t* t0, const std::uint32_t* t1,
                              std::uint32_t f, std::int32_t n);
+// d[i] becomes the blend of one colour over it.
+using FlatFn = void (*)(std::uint32_t* d, std::uint32_t colour, std::int32_t n);
 
 struct RasterKernels {
     // Gouraud colours: channel c (a, r, g, b) of pixel i is (start[c] + i · step[c]) >> 16 held
@@ -73,6 +75,11 @@ struct RasterKernels {
     // blends it over the target (SRCALPHA, INVSRCALPHA).
     CrossfadeFn crossfade = nullptr;
     CrossfadeFn crossfade_over = nullptr;
+    // One colour blended over every pixel of a span, its weights and products worked out once:
+    // d[i] becomes blend_over(d[i], colour) (SRCALPHA, INVSRCALPHA) or blend_add(d[i], colour)
+    // (SRCALPHA, ONE). Every flat panel and shade.
+    FlatFn flat_over = nullptr;
+    FlatFn flat_add = nullptr;
 };
 
 // The table of the vector level in use.

@@ -113,6 +113,31 @@ inline std::uint32_t blend_modulate(std::uint32_t d, std::uint32_t s) {
                 mul8((d >> 8) & 0xFF, (s >> 8) & 0xFF), mul8(d & 0xFF, s & 0xFF));
 }
 
+// blend_over of one source colour over many pixels, its weight and its part of each channel
+// worked out once. The formula of lerp_packed with the source's products kept: at alpha 0 and
+// 255 too it gives what blend_over does.
+struct FlatOver {
+    explicit FlatOver(std::uint32_t s)
+        : keep(256 - ((s >> 24) + (s >> 31))), low((s & 0xFF00FFu) * (256 - keep)),
+          high(((s >> 8) & 0xFF00FFu) * (256 - keep)) {}
+
+    std::uint32_t operator()(std::uint32_t d) const {
+        return ((((d & 0xFF00FFu) * keep + low) >> 8) & 0xFF00FFu) |
+               ((((d >> 8) & 0xFF00FFu) * keep + high) & 0xFF00FF00u);
+    }
+
+    std::uint32_t keep; // the destination's weight, 256 - f
+    std::uint32_t low;  // the source's blue and red times f, in their 16-bit halves
+    std::uint32_t high; // its green and alpha times f
+};
+
+// blend_add's product of one source colour: each of its channels times its alpha, which every
+// pixel adds, held to 255.
+inline std::uint32_t flat_add_part(std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    return pack(mul8(a, a), mul8((s >> 16) & 0xFF, a), mul8((s >> 8) & 0xFF, a), mul8(s & 0xFF, a));
+}
+
 // Texel addressing: wrap repeats the texture, clamp holds the edge texel.
 template <bool Wrap>
 inline std::int64_t address(std::int64_t i, std::int32_t size, bool pow2) {

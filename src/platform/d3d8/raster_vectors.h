@@ -626,6 +626,92 @@ struct RasterVectors {
         }
     }
 
+    // --- One colour blended over a span.
+
+    static void fill(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+        const R c = V::set32(colour);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, c);
+        for (; i < n; ++i)
+            d[i] = colour;
+    }
+
+    // The source's products are the same for every pixel: each vector multiplies only the
+    // destination's channels by their weight and adds them, in the lanes where over_weighed
+    // works them.
+    static void flat_over(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+        const std::uint32_t alpha = colour >> 24;
+        if (alpha == 0)
+            return;
+        if (alpha == 255) {
+            fill(d, colour, n);
+            return;
+        }
+        const raster::FlatOver over(colour);
+        const R low = V::set32(over.low);
+        const R high = V::set32(over.high);
+        const R low_bytes = V::set32(0x00FF00FFu);
+        const R high_bytes = V::set32(0xFF00FF00u);
+        if constexpr (V::k_byte_products) {
+            // Where the weight fits a signed byte (alpha 128 and over), one instruction takes
+            // each channel's product from the pixel's bytes as they lie.
+            if (over.keep < 128) {
+                const R keep_low = V::set16(static_cast<std::uint16_t>(over.keep));
+                const R keep_high = V::set16(static_cast<std::uint16_t>(over.keep << 8));
+                flat_run(d, n, over, [&](R dv) {
+                    return V::or_(
+                        V::srl8(V::add16(V::madd_bytes(dv, keep_low), low)),
+                        V::and_(V::add16(V::madd_bytes(dv, keep_high), high), high_bytes));
+                });
+                return;
+            }
+        }
+        const R keep = V::set16(static_cast<std::uint16_t>(over.keep));
+        flat_run(d, n, over, [&](R dv) {
+            return V::or_(V::srl8(V::add16(V::mullo(V::and_(dv, low_bytes), keep), low)),
+                          V::and_(V::add16(V::mullo(V::srl8(dv), keep), high), high_bytes));
+        });
+    }
+
+    // Each d[i] through the vector form of over, the last pixels (fewer than a vector) by over
+    // itself where no lanes load alone.
+    template <class Vector>
+    static void flat_run(std::uint32_t* d, std::int32_t n, const raster::FlatOver& over,
+                         const Vector& vector) {
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, vector(V::load(d + i)));
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(d + i, lanes, vector(V::load_first(d + i, lanes)));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = over(d[i]);
+        }
+    }
+
+    // Every pixel adds the same product, held to 255 a channel.
+    static void flat_add(std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+        if ((colour >> 24) == 0)
+            return;
+        const R part = V::set32(raster::flat_add_part(colour));
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, V::adds8(V::load(d + i), part));
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(d + i, lanes, V::adds8(V::load_first(d + i, lanes), part));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = raster::blend_add(d[i], colour);
+        }
+    }
+
     template <int C>
     static void combine_row(RasterKernels& k) {
         using namespace raster;
@@ -659,6 +745,8 @@ struct RasterVectors {
         k.modulate_over = modulate_over;
         k.crossfade = crossfade;
         k.crossfade_over = crossfade_over;
+        k.flat_over = flat_over;
+        k.flat_add = flat_add;
         return k;
     }
 };

@@ -110,6 +110,18 @@ BlendFn span_blend(const RasterKernels& k, const RasterState& state, bool opaque
     return nullptr;
 }
 
+// The kernel that blends one colour over a span under the state's blend, where the plan is
+// constant; null for the others.
+FlatFn flat_blend(const RasterKernels& k, const RasterState& state, bool constant) {
+    if (!constant || !state.blend || state.src_blend != D3DBLEND_SRCALPHA)
+        return nullptr;
+    if (state.dest_blend == D3DBLEND_INVSRCALPHA)
+        return k.flat_over;
+    if (state.dest_blend == D3DBLEND_ONE)
+        return k.flat_add;
+    return nullptr;
+}
+
 bool stage_reads_texture(const RasterStage& stage) {
     return stage.texels &&
            (stage.color_arg1 == D3DTA_TEXTURE || stage.color_arg2 == D3DTA_TEXTURE ||
@@ -467,11 +479,18 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
                              const RasterTarget& target, std::int32_t x, std::int32_t y,
                              std::int32_t count, SpanValues start, const SpanValues& step) {
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
+    // One colour blended over or added (every flat panel and shade), its weights and products
+    // worked out once for the whole span. The kernel runs along the row as the processor's own
+    // prefetching follows: a prefetch of the next row would only cost it.
+    if (const FlatFn flat = flat_blend(*plan.kernels, state, plan.constant)) {
+        flat(row, plan.colour, count);
+        return;
+    }
     // The row below most often takes the next span of the primitive, about here.
     if (y + 1 < target.bottom)
         simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
     if (plan.constant) {
-        // Every background fill and flat panel: a fill of the row, or one colour blended.
+        // Every background fill, and one colour under the other blends.
         if (!state.blend) {
             std::fill_n(row, count, plan.colour);
             return;
@@ -719,6 +738,16 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
         if (t0.coords[s])
             for (int j = 0; j < 2; ++j)
                 down.coord[s][j] = to_fixed64(t0.ddy[4 + 2 * s + j]);
+    // Rows of one colour across the whole pitch lie end to end (a band of a shade over the
+    // screen): one span of them all.
+    if (const FlatFn flat = flat_blend(*t0.plan.kernels, state, t0.plan.constant);
+        flat && count == target.pitch && t0.y_first < t0.y_end &&
+        (t0.y_end - t0.y_first) * count <= 2147483647.0) {
+        flat(target.pixels + static_cast<std::ptrdiff_t>(t0.y_first) * target.pitch +
+                 static_cast<std::ptrdiff_t>(row.x_first),
+             t0.plan.colour, count * static_cast<std::int32_t>(t0.y_end - t0.y_first));
+        return true;
+    }
     row_values_(t0, t0.y_first, row);
     if (blit_rows_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first), t0, count,
                    row.start, down) ||

@@ -15,6 +15,7 @@ struct Avx2 {
     static constexpr std::int32_t k_width = 8;
     static constexpr bool k_permutes = true; // permute32 is one instruction
     static constexpr bool k_masks = true;    // load_first and store_first touch only their words
+    static constexpr bool k_byte_products = true; // madd_bytes is one instruction
 
     static R load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
@@ -52,6 +53,8 @@ struct Avx2 {
     static R pack(R low, R high) { return _mm256_packus_epi16(low, high); }
     static R mullo(R a, R b) { return _mm256_mullo_epi16(a, b); }
     static R mulhi(R a, R b) { return _mm256_mulhi_epu16(a, b); }
+    // Per 16-bit lane, a's two bytes (unsigned) times b's (signed) summed, held to -32768..32767.
+    static R madd_bytes(R a, R b) { return _mm256_maddubs_epi16(a, b); }
     static R add16(R a, R b) { return _mm256_add_epi16(a, b); }
     static R sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
     static R and_(R a, R b) { return _mm256_and_si256(a, b); }

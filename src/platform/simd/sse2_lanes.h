@@ -13,8 +13,9 @@ namespace win::simd {
 struct Sse2 {
     using R = __m128i;
     static constexpr std::int32_t k_width = 4;
-    static constexpr bool k_permutes = false; // no permutation of words by lane
-    static constexpr bool k_masks = false;    // no load or store of some words alone
+    static constexpr bool k_permutes = false;      // no permutation of words by lane
+    static constexpr bool k_masks = false;         // no load or store of some words alone
+    static constexpr bool k_byte_products = false; // no product of bytes in one instruction
 
     static R load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
     static void store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }

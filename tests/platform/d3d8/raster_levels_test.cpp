@@ -813,6 +813,162 @@ TEST_P(RasterLevelsTest, TwoTexturesCrossfadedInOnePass) {
     EXPECT_NE(mismatch(scalar_with(false, false, false, 1), true), "") << "last pixel left out";
 }
 
+// One colour blended over a span (every flat panel and shade), over and added, gives at every
+// level the bytes of the reference blends pixel by pixel: every alpha, black (the shade), white
+// and coloured, spans of every length up to three vectors and long ones, from starts off the
+// vector's alignment, the words on either side left alone. The comparison catches kernels off by
+// one: a blend by the weight a in place of a + a / 128, a sum rounded in place of floored, an
+// alpha of 255 blended in place of set, the last pixel left out.
+TEST_P(RasterLevelsTest, OneColourBlendedOverASpan) {
+    namespace d = win::d3d8_detail;
+    namespace r = win::d3d8_detail::raster;
+    using Kernel = std::function<void(std::uint32_t*, std::uint32_t, std::int32_t)>;
+    test_support::VectorLevelScope level(GetParam());
+    ASSERT_TRUE(level.set());
+    const d::RasterKernels& k = d::raster_kernels();
+    const d::RasterKernels& reference = d::scalar_raster_kernels();
+    ASSERT_NE(&k, &reference);
+    std::mt19937 random(17);
+    std::vector<std::uint32_t> target(1100);
+    for (std::uint32_t& t : target)
+        t = static_cast<std::uint32_t>(random());
+    // The first case where kernel's bytes differ from blend's pixel by pixel, or an empty text.
+    auto mismatch = [&](const Kernel& kernel,
+                        std::uint32_t (*blend)(std::uint32_t, std::uint32_t)) {
+        std::vector<std::uint32_t> expected, got;
+        for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
+            for (const std::uint32_t rgb :
+                 {0u, 0xFFFFFFu, static_cast<std::uint32_t>(random()) & 0xFFFFFFu}) {
+                const std::uint32_t colour = alpha << 24 | rgb;
+                for (std::int32_t n = 1; n <= 27; ++n) {
+                    const std::int32_t count = n == 26 ? 300 : n == 27 ? 1027 : n;
+                    // Starts at every offset from the buffer's alignment, one word kept on each
+                    // side.
+                    const auto start = static_cast<std::size_t>(1 + (alpha + n) % 8);
+                    expected.assign(target.begin(), target.begin() + count + 10);
+                    got = expected;
+                    for (std::int32_t i = 0; i < count; ++i)
+                        expected[start + i] = blend(expected[start + i], colour);
+                    kernel(got.data() + start, colour, count);
+                    for (std::size_t i = 0; i < got.size(); ++i)
+                        if (got[i] != expected[i]) {
+                            std::ostringstream text;
+                            text << "pixel " << i << " of " << count << " from " << start
+                                 << ", colour " << std::hex << colour << ", target " << target[i]
+                                 << ": " << got[i] << " where the blend gives " << expected[i];
+                            return text.str();
+                        }
+                }
+            }
+        return std::string();
+    };
+    for (const d::RasterKernels* table : {&k, &reference}) {
+        const char* which = table == &reference ? "scalar" : "vector";
+        ASSERT_NE(table->flat_over, nullptr) << which;
+        ASSERT_NE(table->flat_add, nullptr) << which;
+        EXPECT_EQ(mismatch(table->flat_over, r::blend_over), "") << which << " over";
+        EXPECT_EQ(mismatch(table->flat_add, r::blend_add), "") << which << " added";
+    }
+    // Planted faults, each off by one somewhere, which the same comparison must catch.
+    auto over_with = [](std::uint32_t (*weight)(std::uint32_t), std::uint32_t rounding,
+                        bool opaque_set, std::int32_t less) {
+        return [=](std::uint32_t* d, std::uint32_t colour, std::int32_t n) {
+            const std::uint32_t a = colour >> 24;
+            const std::uint32_t f = weight(a);
+            for (std::int32_t i = 0; i < n - less; ++i) {
+                if (a == 0 || (a == 255 && opaque_set)) {
+                    d[i] = a == 0 ? d[i] : colour;
+                    continue;
+                }
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const std::uint32_t sum = ((d[i] >> shift) & 0xFF) * (256 - f) +
+                                              ((colour >> shift) & 0xFF) * f + rounding;
+                    out |= std::min(sum >> 8, 255u) << shift;
+                }
+                d[i] = out;
+            }
+        };
+    };
+    constexpr auto weight = [](std::uint32_t a) { return a + (a >> 7); };
+    constexpr auto short_weight = [](std::uint32_t a) { return a; };
+    EXPECT_EQ(mismatch(over_with(weight, 0, true, 0), r::blend_over), "")
+        << "the fault-free form of the faults";
+    EXPECT_NE(mismatch(over_with(short_weight, 0, true, 0), r::blend_over), "")
+        << "weight a, not a + a / 128";
+    EXPECT_NE(mismatch(over_with(weight, 128, true, 0), r::blend_over), "") << "sum rounded";
+    EXPECT_NE(mismatch(over_with(short_weight, 0, false, 0), r::blend_over), "")
+        << "alpha 255 blended by the weight a";
+    EXPECT_NE(mismatch(over_with(weight, 0, true, 1), r::blend_over), "") << "last pixel left out";
+}
+
+// Untextured quads of one colour (the renderer's filled rectangles), blended over and added at
+// alphas 0, 1, 127, 128, 150, 254, 255 and others, black, white and coloured, across part of the
+// rows and across the whole of them (a band of rows that lie end to end), inside the target and
+// through its edges, on a target wider than the span buffer: the bytes the scalar pipeline draws.
+TEST_P(RasterLevelsTest, FlatTranslucentQuadsAsTheScalarPipeline) {
+    constexpr win::UINT k_wide = 1030;
+    constexpr win::UINT k_rows = 24;
+    std::vector<std::uint32_t> out[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        test_support::VectorLevelScope level(pass == 0 ? VectorLevel::k_scalar : GetParam());
+        ASSERT_TRUE(level.set());
+        win::D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = k_wide;
+        params.BackBufferHeight = k_rows;
+        params.BackBufferFormat = win::D3DFMT_X8R8G8B8;
+        params.SwapEffect = win::D3DSWAPEFFECT_COPY;
+        params.Windowed = win::TRUE;
+        win::IDirect3DDevice8* device = nullptr;
+        ASSERT_EQ(m_d3d->CreateDevice(0, win::D3DDEVTYPE_HAL, nullptr,
+                                      win::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
+                  win::D3D_OK);
+        std::mt19937 random(23);
+        // A background of random pixels, set one row at a time.
+        device->SetVertexShader(k_tl_format);
+        device->SetRenderState(win::D3DRS_CULLMODE, win::D3DCULL_NONE);
+        device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 0);
+        device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_SELECTARG2);
+        device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_SELECTARG2);
+        device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
+        for (win::UINT y = 0; y < k_rows; ++y)
+            for (win::UINT x = 0; x < k_wide; x += 7) {
+                TLVertex quad[4];
+                grid_quad(static_cast<float>(x), static_cast<float>(y), 7, 1,
+                          static_cast<win::D3DCOLOR>(random()), 0, 0, 0, 0, quad);
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+            }
+        device->SetTexture(0, nullptr);
+        texture_times_diffuse(device);
+        device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
+        device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(win::D3DRS_SRCBLEND, win::D3DBLEND_SRCALPHA);
+        for (int draw = 0; draw < 60; ++draw) {
+            device->SetRenderState(win::D3DRS_DESTBLEND,
+                                   random() % 3 ? win::D3DBLEND_INVSRCALPHA : win::D3DBLEND_ONE);
+            const std::uint32_t alpha = pick(random, {0, 1, 127, 128, 150, 254, 255,
+                                                      static_cast<std::uint32_t>(random() % 256)});
+            const std::uint32_t rgb =
+                pick(random, {0u, 0xFFFFFFu, static_cast<std::uint32_t>(random() & 0xFFFFFF)});
+            const bool band = random() % 3 == 0;
+            const float x = band ? 0 : static_cast<float>(static_cast<int>(random() % 1100) - 40);
+            const float w = band ? k_wide : static_cast<float>(random() % 1100 + 1);
+            const float y = static_cast<float>(static_cast<int>(random() % 30) - 4);
+            const float h = static_cast<float>(random() % 12 + 1);
+            TLVertex quad[4];
+            grid_quad(x, y, w, h, alpha << 24 | rgb, 0, 0, 0, 0, quad);
+            device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+        }
+        const std::uint32_t* pixels =
+            static_cast<win::d3d8_detail::Device*>(device)->back_buffer_pixels();
+        out[pass].assign(pixels, pixels + k_wide * k_rows);
+        device->Release();
+    }
+    for (std::size_t i = 0; i < out[0].size(); ++i)
+        ASSERT_EQ(out[1][i], out[0][i]) << "pixel " << i % k_wide << "," << i / k_wide;
+}
+
 // Upright quads scaled along their rows and down their columns, bilinear: each row's samples lie
 // along one pair of texture rows, read by the row samplers inside the texture and at its edges.
 TEST_P(RasterLevelsTest, UprightQuadsScaledThroughTheBilinearRows) {
