@@ -43,7 +43,7 @@ Texture::Texture(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL
       m_word_count((static_cast<std::size_t>(m_pitch) * height + 3) / 4) {
     m_words.reset(
         simd::LineAllocator<std::uint32_t>().allocate(std::max<std::size_t>(m_word_count, 1)));
-    // A render target is drawn into before anything is locked.
+    // A render target is drawn into in place, with no lock first: its zeros are made now.
     if (usage & D3DUSAGE_RENDERTARGET)
         words_();
     object_made();
