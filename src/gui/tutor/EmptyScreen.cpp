@@ -42,6 +42,14 @@ float app_seconds() {
     return game ? game->time_seconds() : 0.0f;
 }
 
+// What an analysis of the layer's alpha would find, known without reading the layer again: each
+// of its pixels was just written with alpha 255.
+void known_opaque(Lumo::MemoryImage& layer) {
+    layer.m_has_trans = false;
+    layer.m_has_alpha = false;
+    layer.m_needs_analysis = false;
+}
+
 } // namespace
 
 struct EmptyScreen::Impl_ {
@@ -96,6 +104,10 @@ struct EmptyScreen::Impl_ {
         }
         colour_layer->bits_changed();
         grey_layer->bits_changed();
+        // The renderer would read the whole layer for this before its first upload.
+        if (read)
+            known_opaque(*colour_layer);
+        known_opaque(*grey_layer);
     }
 
     // The dark layer as it is inside the regions' boxes and as rectangles of the fader's black,

@@ -46,6 +46,8 @@ constexpr D3DPOOL D3DPOOL_SYSTEMMEM = 2;
 
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
 constexpr DWORD D3DLOCK_READONLY = 0x10;
+// The caller writes every texel of the locked rectangle before the unlock.
+constexpr DWORD D3DLOCK_DISCARD = 0x2000;
 
 constexpr DWORD D3DCLEAR_TARGET = 0x1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;

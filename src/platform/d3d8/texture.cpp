@@ -1,10 +1,10 @@
 #include "platform/d3d8/texture.h"
 
 #include "platform/d3d8/d3d8_control.h"
+#include "platform/d3d8/texel_scan.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace win::d3d8_detail {
 
@@ -40,8 +40,21 @@ Texture::Texture(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL
     : m_width(width), m_height(height), m_format(format), m_usage(usage), m_pool(pool),
       m_tag("tex" + std::to_string(next_texture_serial())),
       m_pitch(static_cast<INT>(width * texture_bytes_per_texel(format))),
-      m_words((static_cast<std::size_t>(m_pitch) * height + 3) / 4, 0) {
+      m_word_count((static_cast<std::size_t>(m_pitch) * height + 3) / 4) {
+    m_words.reset(
+        simd::LineAllocator<std::uint32_t>().allocate(std::max<std::size_t>(m_word_count, 1)));
+    // A render target is drawn into in place, with no lock first: its zeros are made now.
+    if (usage & D3DUSAGE_RENDERTARGET)
+        words_();
     object_made();
+}
+
+std::uint32_t* Texture::words_() {
+    if (m_unzeroed) {
+        std::fill_n(m_words.get(), m_word_count, 0u);
+        m_unzeroed = false;
+    }
+    return m_words.get();
 }
 
 Texture::~Texture() {
@@ -65,8 +78,15 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
     });
     if (injected != D3D_OK)
         return injected;
-    if (level != 0 || !locked || m_locked ||
-        !point_lock(locked, rect, m_width, m_height, bytes(), m_pitch,
+    if (level != 0 || !locked || m_locked)
+        return D3DERR_INVALIDCALL;
+    // The whole level about to be written: the zeros it would first get are not wanted.
+    const bool whole =
+        !rect || (rect->left == 0 && rect->top == 0 && rect->right == static_cast<LONG>(m_width) &&
+                  rect->bottom == static_cast<LONG>(m_height));
+    if (whole && (flags & D3DLOCK_DISCARD) && !(flags & D3DLOCK_READONLY))
+        m_unzeroed = false;
+    if (!point_lock(locked, rect, m_width, m_height, bytes(), m_pitch,
                     texture_bytes_per_texel(m_format)))
         return D3DERR_INVALIDCALL;
     m_locked = true;
@@ -88,7 +108,7 @@ HRESULT Texture::UnlockRect(UINT level) {
 }
 
 std::uint32_t* Texture::target_pixels() {
-    return m_format == D3DFMT_A8R8G8B8 ? m_words.data() : nullptr;
+    return m_format == D3DFMT_A8R8G8B8 ? words_() : nullptr;
 }
 
 bool Texture::opaque() {
@@ -98,28 +118,8 @@ bool Texture::opaque() {
     if (m_usage & D3DUSAGE_RENDERTARGET)
         return false;
     if (m_opaque_stale) {
-        // Blocks without branches, which the compiler takes in vectors; the first block with a
-        // texel under 255 settles it.
-        constexpr std::size_t k_block = 1024;
         const std::uint32_t* texels = argb();
-        const std::size_t n = static_cast<std::size_t>(m_width) * m_height;
-        std::uint32_t alpha = 0xFF000000u;
-        for (std::size_t start = 0; start < n && alpha == 0xFF000000u; start += k_block) {
-            const std::size_t end = std::min(n, start + k_block);
-            // Four vectors' worth of words at a time, in four ANDs that do not wait on each other.
-            std::uint32_t lanes[16];
-            std::fill(std::begin(lanes), std::end(lanes), 0xFFFFFFFFu);
-            std::size_t i = start;
-            for (; i + 16 <= end; i += 16)
-                for (std::size_t k = 0; k < 16; ++k)
-                    lanes[k] &= texels[i + k];
-            for (; i < end; ++i)
-                alpha &= texels[i];
-            for (const std::uint32_t lane : lanes)
-                alpha &= lane;
-            alpha &= 0xFF000000u;
-        }
-        m_opaque = alpha == 0xFF000000u;
+        m_opaque = all_opaque(texels, static_cast<std::size_t>(m_width) * m_height);
         m_opaque_stale = false;
     }
     return m_opaque;
@@ -127,7 +127,7 @@ bool Texture::opaque() {
 
 const std::uint32_t* Texture::argb() {
     if (m_format == D3DFMT_A8R8G8B8)
-        return m_words.data();
+        return words_();
     if (m_argb_stale) {
         convert_to_argb_();
         m_argb_stale = false;

@@ -2,13 +2,17 @@
 // unlocked by the renderer's uploads and read-backs, and the surfaces of its level and of the
 // back buffer. The software device samples A8R8G8B8 texels in place (so a render target's
 // drawing is seen at once) and the other formats through a copy in 0xAARRGGBB, remade after
-// every writing unlock.
+// every writing unlock. A new texture's texels are zero; they are made so when first reached,
+// unless that is a lock of the whole level that will write every texel (D3DLOCK_DISCARD), where
+// the zeros would only be overwritten.
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
 #include "platform/simd/line_allocator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,7 @@ public:
     DWORD usage() const { return m_usage; }
     // Width · height texels, rows without gaps; formats without alpha read as opaque.
     const std::uint32_t* argb();
-    BYTE* bytes() { return reinterpret_cast<BYTE*>(m_words.data()); }
+    BYTE* bytes() { return reinterpret_cast<BYTE*>(words_()); }
     INT pitch() const { return m_pitch; }
     // The texels were written other than through a texture lock.
     void mark_written() {
@@ -49,7 +53,15 @@ public:
     bool opaque();
 
 private:
+    struct LineFree {
+        void operator()(std::uint32_t* words) const {
+            simd::LineAllocator<std::uint32_t>().deallocate(words, 0);
+        }
+    };
+
     void convert_to_argb_();
+    // The texels, zeroed first if nothing has reached them yet.
+    std::uint32_t* words_();
 
     UINT m_width;
     UINT m_height;
@@ -60,7 +72,9 @@ private:
     INT m_pitch;       // bytes per row
     // The texels' bytes, row by row at m_pitch, from a cache line on (the spans read them in
     // vectors).
-    std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>> m_words;
+    std::unique_ptr<std::uint32_t[], LineFree> m_words;
+    std::size_t m_word_count = 0;
+    bool m_unzeroed = true; // m_words holds what the allocation left there
     bool m_locked = false;
     bool m_written = false; // the current lock may write
     std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>> m_argb; // the sampled copy

@@ -249,14 +249,19 @@ void upload_piece(win::IDirect3DTexture8* texture, MemoryImage* image, std::int3
                   std::int32_t format) {
     if (!texture)
         return;
-    win::D3DLOCKED_RECT locked;
-    if (D3DInterface::check_error(texture->LockRect(0, &locked, nullptr, 0), "Lock Texture"))
-        return;
     const std::int32_t w = image->get_width();
     const std::int32_t cw = std::min(w - x, piece_width);
     const std::int32_t ch = std::min(image->get_height() - y, piece_height);
     const bool right_pad = cw < piece_width;
     const bool bottom_pad = ch < piece_height;
+    // The rows and their padding texel and row reach every texel only when the image part falls
+    // short of the piece by at most one of each; then the texture need not be cleared first.
+    const bool every_texel = cw > 0 && ch > 0 && piece_width - cw <= 1 && piece_height - ch <= 1;
+    win::D3DLOCKED_RECT locked;
+    if (D3DInterface::check_error(
+            texture->LockRect(0, &locked, nullptr, every_texel ? win::D3DLOCK_DISCARD : 0),
+            "Lock Texture"))
+        return;
     if (cw > 0 && ch > 0) {
         auto* bytes = static_cast<std::uint8_t*>(locked.pBits);
         const bool palettised = image->m_palette && image->m_palette_indices;

@@ -66,6 +66,8 @@ std::int32_t next_power_of_two(std::int32_t value);
 bool is_power_of_two(std::int32_t value);
 win::IDirect3DTexture8* create_texture(win::IDirect3DDevice8* device, std::int32_t width,
                                        std::int32_t height, std::int32_t format);
+// The image's pixels from (x, y) into the texture, of piece_width by piece_height texels; the
+// texels past the image's edge repeat its last column and row once.
 void upload_piece(win::IDirect3DTexture8* texture, MemoryImage* image, std::int32_t x,
                   std::int32_t y, std::int32_t piece_width, std::int32_t piece_height,
                   std::int32_t format);

@@ -204,6 +204,36 @@ TEST_F(TextureTest, UploadConversionsKeepTheTopBits) {
     EXPECT_EQ(texel(data(palettised).m_pieces[0].m_texture, 3, 3, 4), 0xFF0000FFu);
 }
 
+// Past the padding column and row an upload writes nothing: those texels of a new texture stay
+// zero, while a piece the image fills but for its padding is written whole.
+TEST_F(TextureTest, TexelsPastThePaddingStayZero) {
+    start_with(256, 2048, 8);
+    MemoryImage wide;
+    fill(wide, 600, 40, 0x80336699);
+    ASSERT_TRUE(renderer().prepare_image(&wide));
+    ASSERT_EQ(data(wide).m_columns, 3);
+    expect_piece(data(wide).m_pieces[0], 256, 64);
+    expect_piece(data(wide).m_pieces[2], 128, 64);
+    IDirect3DTexture8* full = data(wide).m_pieces[0].m_texture;
+    IDirect3DTexture8* last = data(wide).m_pieces[2].m_texture;
+    EXPECT_EQ(texel(full, 255, 39, 4), 0x80336699u);
+    EXPECT_EQ(texel(full, 255, 40, 4), 0x80336699u); // the padding row
+    EXPECT_EQ(texel(full, 0, 41, 4), 0u);
+    EXPECT_EQ(texel(full, 255, 63, 4), 0u);
+    EXPECT_EQ(texel(last, 87, 0, 4), 0x80336699u);  // the image's last column
+    EXPECT_EQ(texel(last, 88, 40, 4), 0x80336699u); // its padding copy, and the padding row's
+    EXPECT_EQ(texel(last, 89, 0, 4), 0u);
+    EXPECT_EQ(texel(last, 127, 63, 4), 0u);
+
+    MemoryImage filled;
+    fill(filled, 63, 63, 0x80102030);
+    ASSERT_TRUE(renderer().prepare_image(&filled));
+    expect_piece(data(filled).m_pieces[0], 64, 64);
+    IDirect3DTexture8* texture = data(filled).m_pieces[0].m_texture;
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {62, 62}})
+        EXPECT_EQ(texel(texture, x, y, 4), 0x80102030u) << x << "," << y;
+}
+
 TEST_F(TextureTest, ChangedPixelsUploadAgainAndChangedFlagsRebuild) {
     start();
     MemoryImage image;

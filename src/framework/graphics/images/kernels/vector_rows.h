@@ -7,6 +7,8 @@
 
 #include "framework/graphics/images/kernels/scalar_pixels.h"
 
+#include <immintrin.h>
+
 #include <cstdint>
 
 namespace Lumo::pixel_kernels {
@@ -252,7 +254,6 @@ struct VectorRows {
 
     static void colour_and_grey(std::uint32_t* colour, std::uint32_t* grey, const std::uint32_t* s,
                                 std::int32_t n, std::uint32_t alpha) {
-        const R byte = V::set32(0xFF);
         // sum / 3 for every sum up to 765 is the high half of its 16-bit product with 21846;
         // the sums fill the low half of each word, the high halves stay 0.
         const R third = V::set32(21846);
@@ -261,15 +262,43 @@ struct VectorRows {
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width) {
             const R p = V::load(s + i);
-            const R sum =
-                V::add32(V::add32(V::and_(p, byte), V::and_(V::template srl32<8>(p), byte)),
-                         V::and_(V::template srl32<16>(p), byte));
-            const R level = V::mulhi(sum, third);
+            const R level = V::mulhi(channel_sums(p), third);
             V::store(colour + i, V::or_(p, set));
-            V::store(grey + i, V::or_(V::or_(opaque, level), V::or_(V::template shl32<8>(level),
-                                                                    V::template shl32<16>(level))));
+            V::store(grey + i, V::or_(opaque, spread_level(level)));
         }
         scalar::colour_and_grey_row(colour + i, grey + i, s + i, n - i, alpha);
+    }
+
+    // Eight lanes are AVX2's, which multiplies bytes and shuffles them: fewer steps than SSE2's
+    // shifts and masks for the same values.
+    static constexpr bool k_byte_steps = k_width == 8;
+
+    // Each pixel's red + green + blue in the low half of its word, the high half 0.
+    static R channel_sums(R p) {
+        if constexpr (k_byte_steps) {
+            // Bytes weighed 1, 1, 1 and 0, summed in pairs, and the pairs summed.
+            return _mm256_madd_epi16(_mm256_maddubs_epi16(p, V::set32(0x00010101u)),
+                                     V::set32(0x00010001u));
+        } else {
+            const R byte = V::set32(0xFF);
+            return V::add32(V::add32(V::and_(p, byte), V::and_(V::template srl32<8>(p), byte)),
+                            V::and_(V::template srl32<16>(p), byte));
+        }
+    }
+
+    // A level below 256 in each word into its three low bytes, the top byte 0.
+    static R spread_level(R level) {
+        if constexpr (k_byte_steps) {
+            // Each word's lowest byte (at 0, 4, 8, 12 of its 128-bit half) thrice, then a zero.
+            const R lowest =
+                _mm256_setr_epi32(static_cast<int>(0x80000000u), static_cast<int>(0x80040404u),
+                                  static_cast<int>(0x80080808u), static_cast<int>(0x800C0C0Cu),
+                                  static_cast<int>(0x80000000u), static_cast<int>(0x80040404u),
+                                  static_cast<int>(0x80080808u), static_cast<int>(0x800C0C0Cu));
+            return _mm256_shuffle_epi8(level, lowest);
+        } else {
+            return V::or_(level, V::or_(V::template shl32<8>(level), V::template shl32<16>(level)));
+        }
     }
 
     // The scalar row's two channels a word, in 16-bit lanes: blue and red in the low bytes,
@@ -283,7 +312,14 @@ struct VectorRows {
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width) {
             const R w = V::load(alpha + i);
+            // The region's inside and outside, whole vectors of one alpha, in one step each.
+            if (V::transparent(w))
+                continue;
             const R c = V::load(colour + i);
+            if (V::opaque(w)) {
+                V::store(grey + i, c);
+                continue;
+            }
             const R g = V::load(grey + i);
             const R a = V::alpha_pairs(w);
             const R rest = V::sub16(full, a);

@@ -196,7 +196,8 @@ TEST(ColourAndGreyRows, EveryLevelGivesTheFormulasPixels) {
 }
 
 // Pixels of the grey row unlike the formulas after the row shows the colour row through it by the
-// alpha row: every alpha, at each width about the vector widths and each offset.
+// alpha row: every alpha, and whole vectors of alpha 0 or 255, at each width about the vector
+// widths and each offset.
 std::size_t colour_over_grey_misses(pixel_kernels::ColourOverGreyRow row, std::mt19937& random) {
     auto expected = [](std::uint32_t g, std::uint32_t c, std::uint32_t a) {
         if (a == 0 || a == 255)
@@ -208,9 +209,23 @@ std::size_t colour_over_grey_misses(pixel_kernels::ColourOverGreyRow row, std::m
         return out;
     };
     std::size_t misses = 0;
-    auto check = [&](std::size_t offset, std::int32_t n) {
+    // Random alphas, or runs of alpha 0 and 255 (a region's outside and inside) of random
+    // lengths, now and then broken by one other alpha.
+    auto alphas = [&](std::size_t size, bool runs) {
+        Pixels alpha = random_pixels(random, size, false);
+        if (!runs)
+            return alpha;
+        std::uint32_t top = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (random() % 12 == 0)
+                top = top == 0 ? 0xFF000000u : 0;
+            alpha[i] = random() % 40 == 0 ? alpha[i] : top | (alpha[i] & 0xFFFFFFu);
+        }
+        return alpha;
+    };
+    auto check = [&](std::size_t offset, std::int32_t n, bool runs) {
         const std::size_t size = offset + static_cast<std::size_t>(n) + 1;
-        const Pixels alpha = random_pixels(random, size, false);
+        const Pixels alpha = alphas(size, runs);
         const Pixels colour = random_pixels(random, size, false);
         const Pixels grey = random_pixels(random, size, false);
         Pixels out = grey;
@@ -220,10 +235,12 @@ std::size_t colour_over_grey_misses(pixel_kernels::ColourOverGreyRow row, std::m
             misses += out[i] != (inside ? expected(grey[i], colour[i], alpha[i] >> 24) : grey[i]);
         }
     };
-    check(0, 256 * 3);
-    for (std::int32_t width : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 40, 1023})
-        for (std::size_t offset = 0; offset < 4; ++offset)
-            check(offset, width);
+    for (const bool runs : {false, true}) {
+        check(0, 256 * 3, runs);
+        for (std::int32_t width : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 40, 1023})
+            for (std::size_t offset = 0; offset < 4; ++offset)
+                check(offset, width, runs);
+    }
     return misses;
 }
 
