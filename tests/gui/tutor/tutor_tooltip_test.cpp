@@ -344,8 +344,9 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
     EXPECT_EQ(pixel(grey, 110, 110), pixel(colour, 110, 110)) << "the opaque region";
     const std::uint32_t c = pixel(colour, 210, 110);
     const std::uint32_t g = grey_of(c);
-    std::uint32_t mixed = 0;
-    for (int shift = 0; shift < 32; shift += 8)
+    // The colours shifted by 8; the layer stays opaque.
+    std::uint32_t mixed = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
         mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
     EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
     EXPECT_EQ(pixel(grey, 310, 110), g) << "the empty region";
@@ -372,8 +373,8 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
                 if (a == 255) {
                     out = in_colour;
                 } else if (a != 0) {
-                    std::uint32_t blended = 0;
-                    for (int shift = 0; shift < 32; shift += 8)
+                    std::uint32_t blended = out & 0xFF000000u;
+                    for (int shift = 0; shift < 24; shift += 8)
                         blended |= ((((in_colour >> shift) & 0xFFu) * a +
                                      ((out >> shift) & 0xFFu) * (255 - a)) >>
                                     8)
@@ -504,8 +505,9 @@ TEST_F(TutorSoftwarePathTest, TheFadingOverlayCopiesThePresentedFrameAndBlendsIt
     EXPECT_EQ(pixel(grey, 110, 110), pixel(colour, 110, 110)) << "the opaque region";
     const std::uint32_t c = pixel(colour, 210, 110);
     const std::uint32_t g = grey_of(c);
-    std::uint32_t mixed = 0;
-    for (int shift = 0; shift < 32; shift += 8)
+    // The colours shifted by 8; the layer stays opaque.
+    std::uint32_t mixed = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
         mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
     EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
     for (int i = 0; i < 33; ++i)
@@ -597,6 +599,10 @@ TEST_P(TutorOverlayDrawTest, TheFadingOverlayDrawsTheFrameItsTwoLayersDrawnInTur
     ASSERT_TRUE(shown->colour_layer());
     ASSERT_TRUE(shown->grey_layer());
     Lumo::MemoryImage& grey = *shown->grey_layer();
+    std::size_t translucent = 0;
+    for (std::size_t i = 0; i < grey.pixel_count(); ++i)
+        translucent += grey.GetBits()[i] >> 24 != 255u ? 1 : 0;
+    EXPECT_EQ(translucent, 0u) << "grey pixels not opaque, regions' edges and all";
     const std::shared_ptr<Lumo::MemoryImage> scene = scene_picture();
     // At activation, half way and faded through.
     for (int steps : {0, 15, 33}) {
@@ -615,18 +621,12 @@ TEST_P(TutorOverlayDrawTest, TheFadingOverlayDrawsTheFrameItsTwoLayersDrawnInTur
             shown->on_screen_control_draw(g);
         });
         ASSERT_EQ(drawn.size(), in_turn.size());
-        ASSERT_EQ(drawn.size(), grey.pixel_count());
-        // Where the grey layer is not opaque (a region's edge blended into it), the one pass
-        // weighs by the fade's alpha alone: within a step of rounding there.
+        ASSERT_FALSE(drawn.empty());
+        // The alpha left in the frame is never shown.
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < drawn.size(); ++i)
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int got = static_cast<int>(drawn[i] >> shift & 0xFFu);
-                const int want = static_cast<int>(in_turn[i] >> shift & 0xFFu);
-                const int off = std::abs(got - want);
-                wrong += (grey.GetBits()[i] >> 24 == 255u ? off != 0 : off > 1) ? 1 : 0;
-            }
-        EXPECT_EQ(wrong, 0u) << "channels unlike the two layers drawn in turn, at alpha " << alpha;
+            wrong += (drawn[i] & 0xFFFFFFu) != (in_turn[i] & 0xFFFFFFu) ? 1 : 0;
+        EXPECT_EQ(wrong, 0u) << "pixels unlike the two layers drawn in turn, at alpha " << alpha;
     }
     EXPECT_EQ(shown->fade_alpha(), 255.0f);
 }

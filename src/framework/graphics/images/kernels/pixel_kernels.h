@@ -190,8 +190,9 @@ struct Kernels {
     // channel (r + g + b) / 3. The colour row may be s itself.
     ColourGreyRow colour_and_grey = nullptr;
     // The colour row shown through the grey one by the alpha row's alpha a: 0 keeps the grey
-    // pixel, 255 takes the colour pixel, else each of the four channels becomes
-    // (colour · a + grey · (255 - a)) / 256. The three rows do not overlap.
+    // pixel, 255 takes the colour pixel, else red, green and blue each become
+    // (colour · a + grey · (255 - a)) / 256 and the alpha stays the grey pixel's. The three rows
+    // do not overlap.
     ColourOverGreyRow colour_over_grey = nullptr;
 };
 

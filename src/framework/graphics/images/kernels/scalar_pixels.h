@@ -94,14 +94,15 @@ inline void colour_and_grey_row(std::uint32_t* colour, std::uint32_t* grey_row,
     }
 }
 
-// Two channels a word: each sum stays below 65536, so none reaches the next.
+// Two channels a word: each sum stays below 65536, so none reaches the next. The grey pixel's
+// alpha stays: two opaque pixels mixed by the division by 256 would come out at 254.
 inline std::uint32_t colour_over_grey(std::uint32_t g, std::uint32_t c, std::uint32_t a) {
     const std::uint32_t rest = 255 - a;
     const std::uint32_t red_blue =
         (((c & 0x00FF00FFu) * a + (g & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
-    const std::uint32_t alpha_green =
-        (((c >> 8) & 0x00FF00FFu) * a + ((g >> 8) & 0x00FF00FFu) * rest) & 0xFF00FF00u;
-    return a == 0 ? g : (a == 255 ? c : (red_blue | alpha_green));
+    const std::uint32_t green =
+        (((c >> 8) & 0x000000FFu) * a + ((g >> 8) & 0x000000FFu) * rest) & 0x0000FF00u;
+    return a == 0 ? g : (a == 255 ? c : (red_blue | green | (g & 0xFF000000u)));
 }
 
 inline void colour_over_grey_row(std::uint32_t* grey_row, const std::uint32_t* colour,

@@ -302,11 +302,12 @@ struct VectorRows {
     }
 
     // The scalar row's two channels a word, in 16-bit lanes: blue and red in the low bytes,
-    // green and alpha shifted down, each weighed by the pixel's alpha in both halves.
+    // green shifted down, each weighed by the pixel's alpha in both halves; the grey pixel's
+    // alpha kept.
     static void colour_over_grey(std::uint32_t* grey, const std::uint32_t* colour,
                                  const std::uint32_t* alpha, std::int32_t n) {
         const R low = V::set32(0x00FF00FFu);
-        const R high = V::set32(0xFF00FF00u);
+        const R green_byte = V::set32(0x0000FF00u);
         const R full = V::set16(255);
         const R top = V::set32(0xFF000000u);
         std::int32_t i = 0;
@@ -326,13 +327,14 @@ struct VectorRows {
             const R red_blue = V::and_(
                 V::srl8(V::add16(V::mullo(V::and_(c, low), a), V::mullo(V::and_(g, low), rest))),
                 low);
-            const R alpha_green =
-                V::and_(V::add16(V::mullo(V::srl8(c), a), V::mullo(V::srl8(g), rest)), high);
+            const R green =
+                V::and_(V::add16(V::mullo(V::srl8(c), a), V::mullo(V::srl8(g), rest)), green_byte);
             const R at = V::and_(w, top);
             const R none = V::cmpeq32(at, V::zero());
             const R whole = V::cmpeq32(at, top);
             const R mixed =
-                V::or_(V::and_(none, g), V::andnot(none, V::or_(red_blue, alpha_green)));
+                V::or_(V::and_(none, g),
+                       V::andnot(none, V::or_(V::or_(red_blue, green), V::and_(g, top))));
             V::store(grey + i, V::or_(V::and_(whole, c), V::andnot(whole, mixed)));
         }
         scalar::colour_over_grey_row(grey + i, colour + i, alpha + i, n - i);

@@ -202,8 +202,8 @@ std::size_t colour_over_grey_misses(pixel_kernels::ColourOverGreyRow row, std::m
     auto expected = [](std::uint32_t g, std::uint32_t c, std::uint32_t a) {
         if (a == 0 || a == 255)
             return a == 0 ? g : c;
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8)
+        std::uint32_t out = g & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
             out |= ((((c >> shift) & 0xFFu) * a + ((g >> shift) & 0xFFu) * (255 - a)) >> 8)
                    << shift;
         return out;
@@ -263,8 +263,8 @@ TEST(ColourOverGreyRows, EveryLevelGivesTheFormulasPixelsAndAFaultIsSeen) {
                                                        const std::uint32_t* alpha, std::int32_t n) {
         for (std::int32_t i = 0; i < n; ++i) {
             const std::uint32_t a = alpha[i] >> 24;
-            std::uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8)
+            std::uint32_t out = grey[i] & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
                 out |= ((((colour[i] >> shift) & 0xFFu) * a +
                          ((grey[i] >> shift) & 0xFFu) * (255 - a)) /
                         255)
@@ -274,6 +274,23 @@ TEST(ColourOverGreyRows, EveryLevelGivesTheFormulasPixelsAndAFaultIsSeen) {
     };
     std::mt19937 random(7);
     EXPECT_GT(colour_over_grey_misses(faulty, random), 0u);
+    // Another: the alpha mixed as the colours are, which leaves two opaque pixels at 254.
+    const pixel_kernels::ColourOverGreyRow alpha_mixed =
+        [](std::uint32_t* grey, const std::uint32_t* colour, const std::uint32_t* alpha,
+           std::int32_t n) {
+            for (std::int32_t i = 0; i < n; ++i) {
+                const std::uint32_t a = alpha[i] >> 24;
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    out |= ((((colour[i] >> shift) & 0xFFu) * a +
+                             ((grey[i] >> shift) & 0xFFu) * (255 - a)) >>
+                            8)
+                           << shift;
+                grey[i] = a == 0 ? grey[i] : (a == 255 ? colour[i] : out);
+            }
+        };
+    std::mt19937 again(7);
+    EXPECT_GT(colour_over_grey_misses(alpha_mixed, again), 0u);
 }
 
 TEST_P(PixelKernelsTest, StretchSumsMatchTheReference) {
