@@ -5,6 +5,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/SysFont.h"
