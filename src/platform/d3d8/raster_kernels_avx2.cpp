@@ -71,17 +71,9 @@ void crossfade_over(std::uint32_t* d, const std::uint32_t* t0, const std::uint32
     }
     const __m256i weights = crossfade_weights(f);
     std::int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i sv =
-            crossfade_vector(simd::Avx2::load(t0 + i), simd::Avx2::load(t1 + i), weights);
-        if (simd::Avx2::opaque(sv)) {
-            simd::Avx2::store(d + i, sv);
-            continue;
-        }
-        if (simd::Avx2::transparent(sv))
-            continue;
-        simd::Avx2::store(d + i, Vectors::over_vector(simd::Avx2::load(d + i), sv));
-    }
+    for (; i + 8 <= n; i += 8)
+        Vectors::over_store(
+            d + i, crossfade_vector(simd::Avx2::load(t0 + i), simd::Avx2::load(t1 + i), weights));
     Vectors::crossfade_over(d + i, t0 + i, t1 + i, f, n - i);
 }
 

@@ -447,19 +447,19 @@ struct RasterVectors {
         return V::pack(mul8(V::lo(dv), V::lo(sv)), mul8(V::hi(dv), V::hi(sv)));
     }
 
+    // One vector of sources blended over d. The formula gives the source itself at alpha 255
+    // and the destination at 0: such vectors are stored, or left, whole.
+    static void over_store(std::uint32_t* d, R sv) {
+        if (V::opaque(sv))
+            V::store(d, sv);
+        else if (!V::transparent(sv))
+            V::store(d, over_vector(V::load(d), sv));
+    }
+
     static void blend_over(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         std::int32_t i = 0;
-        for (; i + k_width <= n; i += k_width) {
-            const R sv = V::load(s + i);
-            // The formula gives the source itself at alpha 255 and the destination at 0.
-            if (V::opaque(sv)) {
-                V::store(d + i, sv);
-                continue;
-            }
-            if (V::transparent(sv))
-                continue;
-            V::store(d + i, over_vector(V::load(d + i), sv));
-        }
+        for (; i + k_width <= n; i += k_width)
+            over_store(d + i, V::load(s + i));
         tail<over_vector, raster::blend_over>(d + i, s + i, n - i);
     }
 
@@ -544,12 +544,8 @@ struct RasterVectors {
             auto modulated = [&](R tv) {
                 return V::pack(mul8(V::lo(tv), c_low), mul8(V::hi(tv), c_high));
             };
-            for (; i + k_width <= n; i += k_width) {
-                const R sv = modulated(V::load(t + i));
-                if (V::transparent(sv))
-                    continue;
-                V::store(d + i, V::opaque(sv) ? sv : over_vector(V::load(d + i), sv));
-            }
+            for (; i + k_width <= n; i += k_width)
+                over_store(d + i, modulated(V::load(t + i)));
             if constexpr (V::k_masks) {
                 if (i < n) {
                     const R lanes = V::first_lanes(n - i);
@@ -600,17 +596,9 @@ struct RasterVectors {
         }
         const R w = V::set16(static_cast<std::uint16_t>(f));
         std::int32_t i = 0;
-        for (; i + k_width <= n; i += k_width) {
-            const R sv = over_weighed(V::load(t0 + i), V::load(t1 + i), w);
-            // Two opaque texels fade into an opaque one, which the blend stores as it is.
-            if (V::opaque(sv)) {
-                V::store(d + i, sv);
-                continue;
-            }
-            if (V::transparent(sv))
-                continue;
-            V::store(d + i, over_vector(V::load(d + i), sv));
-        }
+        // Two opaque texels fade into an opaque one, which the blend stores as it is.
+        for (; i + k_width <= n; i += k_width)
+            over_store(d + i, over_weighed(V::load(t0 + i), V::load(t1 + i), w));
         if constexpr (V::k_masks) {
             if (i < n) {
                 // The lanes past the end read as clear texels, which leave the target as it is,

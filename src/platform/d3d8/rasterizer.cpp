@@ -764,23 +764,32 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     return true;
 }
 
+const std::uint32_t* Rasterizer::rows_in_place_(const SpanPlan& plan, const RasterStage& stage,
+                                                std::int32_t s, const SpanValues& start,
+                                                const SpanValues& down, std::int32_t rows,
+                                                std::int32_t count) {
+    if (down.coord[s][0] != 0 || down.coord[s][1] != 0x10000)
+        return nullptr;
+    // Rows move down the texture a whole texel at a time, so where the first and the last row
+    // lie in it as they are, every row between does, from the same column.
+    SpanValues last = start;
+    last.coord[s][1] += std::int64_t{0x10000} * (rows - 1);
+    const std::uint32_t* texels = texels_in_place_(plan, stage, s, start, count);
+    return texels && texels_in_place_(plan, stage, s, last, count) ? texels : nullptr;
+}
+
 bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
                             const RasterTarget& target, std::int32_t x, const Triangle& t,
                             std::int32_t count, const SpanValues& start, const SpanValues& down) {
     const BlendFn blend = plan.blend;
     const bool modulated = plan.modulate_over;
-    if (!((plan.texels_as_they_are && blend) || modulated) || down.coord[0][0] != 0 ||
-        down.coord[0][1] != 0x10000 || !(t.y_first < t.y_end))
+    if (!((plan.texels_as_they_are && blend) || modulated) || !(t.y_first < t.y_end))
         return false;
     const auto first_y = static_cast<std::int32_t>(t.y_first);
     const auto rows = static_cast<std::int32_t>(t.y_end - t.y_first);
     const RasterStage& stage = state.stages[0];
-    // Rows move down the texture a whole texel at a time, so where the first and the last row
-    // lie in it as they are, every row between does, from the same column.
-    SpanValues last = start;
-    last.coord[0][1] += std::int64_t{0x10000} * (rows - 1);
-    const std::uint32_t* texels = texels_in_place_(plan, stage, 0, start, count);
-    if (!texels || !texels_in_place_(plan, stage, 0, last, count))
+    const std::uint32_t* texels = rows_in_place_(plan, stage, 0, start, down, rows, count);
+    if (!texels)
         return false;
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(first_y) * target.pitch + x;
     for (std::int32_t k = 0; k < rows; ++k) {
@@ -808,22 +817,14 @@ bool Rasterizer::fade_rows_(const SpanPlan& plan, const RasterState& state,
                             std::int32_t count, const SpanValues& start, const SpanValues& down) {
     if (!plan.crossfade || !(t.y_first < t.y_end))
         return false;
-    for (int s = 0; s < 2; ++s)
-        if (down.coord[s][0] != 0 || down.coord[s][1] != 0x10000)
-            return false;
     const auto first_y = static_cast<std::int32_t>(t.y_first);
     const auto rows = static_cast<std::int32_t>(t.y_end - t.y_first);
-    // Rows move down both textures a whole texel at a time: where the first and the last row
-    // lie in them as they are, every row between does.
-    SpanValues last = start;
-    for (int s = 0; s < 2; ++s)
-        last.coord[s][1] += std::int64_t{0x10000} * (rows - 1);
     const RasterStage& stage0 = state.stages[0];
     const RasterStage& stage1 = state.stages[1];
-    const std::uint32_t* t0 = texels_in_place_(plan, stage0, 0, start, count);
-    const std::uint32_t* t1 = texels_in_place_(plan, stage1, 1, start, count);
-    if (!t0 || !t1 || !texels_in_place_(plan, stage0, 0, last, count) ||
-        !texels_in_place_(plan, stage1, 1, last, count))
+    const std::uint32_t* t0 = rows_in_place_(plan, stage0, 0, start, down, rows, count);
+    const std::uint32_t* t1 =
+        t0 ? rows_in_place_(plan, stage1, 1, start, down, rows, count) : nullptr;
+    if (!t1)
         return false;
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(first_y) * target.pitch + x;
     const auto kernel = plan.crossfade_kernel;

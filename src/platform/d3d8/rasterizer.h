@@ -202,6 +202,12 @@ private:
     static const std::uint32_t* texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
                                                  std::int32_t s, const SpanValues& start,
                                                  std::int32_t n);
+    // The stage's texels of the first of rows rows of count pixels, one texture row a row down
+    // from start, where every one of those rows lies in the texture as it is; null otherwise.
+    static const std::uint32_t* rows_in_place_(const SpanPlan& plan, const RasterStage& stage,
+                                               std::int32_t s, const SpanValues& start,
+                                               const SpanValues& down, std::int32_t rows,
+                                               std::int32_t count);
     // The stage's texels for a span of n pixels: in m_texels[s] from pixel at on, or where they
     // already lie in the texture. With a second span, the pixels from split on are its own,
     // sampled in the same call into the buffer.

@@ -8,6 +8,10 @@
 #include "framework/graphics/drawing/GraphicsState.h"
 #include "framework/graphics/images/MemoryImage.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace Lumo {
 
 using namespace win;
@@ -22,6 +26,19 @@ D3DTLVertex screen_vertex(float x, float y, float u, float v, std::uint32_t diff
     out.u = out.tu2 = u;
     out.v = out.tv2 = v;
     return out;
+}
+
+// A piece of w by h texels drawn unscaled at (dx, dy), pixel centres on its texels' centres, as
+// a strip of two triangles.
+std::array<D3DTLVertex, 4> screen_quad(float dx, float dy, std::int32_t w, std::int32_t h, float ul,
+                                       float vt, float ur, float vb, std::uint32_t diffuse) {
+    const float x = dx - 0.5f;
+    const float y = dy - 0.5f;
+    const auto fw = static_cast<float>(w);
+    const auto fh = static_cast<float>(h);
+    return {screen_vertex(x, y, ul, vt, diffuse), screen_vertex(x + fw, y, ur, vt, diffuse),
+            screen_vertex(x, y + fh, ul, vb, diffuse),
+            screen_vertex(x + fw, y + fh, ur, vb, diffuse)};
 }
 
 void draw_strip(IDirect3DDevice8* device, const D3DTLVertex* vertices, std::uint32_t count,
@@ -139,19 +156,11 @@ void D3DInterface::blit(MemoryImage* image, float x, float y, const Rect& source
     for_each_piece_(image, source_rect, x, y,
                     [&](const TextureDataPiece& piece, std::int32_t w, std::int32_t h, float ul,
                         float vt, float ur, float vb, float dx, float dy) {
-                        const float X = dx - 0.5f;
-                        const float Y = dy - 0.5f;
-                        const auto fw = static_cast<float>(w);
-                        const auto fh = static_cast<float>(h);
-                        const D3DTLVertex quad[4] = {
-                            screen_vertex(X, Y, ul, vt, diffuse),
-                            screen_vertex(X + fw, Y, ur, vt, diffuse),
-                            screen_vertex(X, Y + fh, ul, vb, diffuse),
-                            screen_vertex(X + fw, Y + fh, ur, vb, diffuse),
-                        };
+                        const std::array<D3DTLVertex, 4> quad =
+                            screen_quad(dx, dy, w, h, ul, vt, ur, vb, diffuse);
                         check_error(m_device->SetTexture(0, piece.m_texture),
                                     "SetTexture gTexture");
-                        draw_strip(m_device, quad, 2, "DrawPrimitive (Tri) 1");
+                        draw_strip(m_device, quad.data(), 2, "DrawPrimitive (Tri) 1");
                     });
 }
 
@@ -214,20 +223,12 @@ bool D3DInterface::blit_crossfade(MemoryImage* first, MemoryImage* second, float
         [&](const TextureDataPiece& piece, std::int32_t w, std::int32_t h, float ul, float vt,
             float ur, float vb, float dx, float dy) {
             const std::size_t index = static_cast<std::size_t>(&piece - a->m_pieces.data());
-            const float X = dx - 0.5f;
-            const float Y = dy - 0.5f;
-            const auto fw = static_cast<float>(w);
-            const auto fh = static_cast<float>(h);
-            const D3DTLVertex quad[4] = {
-                screen_vertex(X, Y, ul, vt, 0xFFFFFFFFu),
-                screen_vertex(X + fw, Y, ur, vt, 0xFFFFFFFFu),
-                screen_vertex(X, Y + fh, ul, vb, 0xFFFFFFFFu),
-                screen_vertex(X + fw, Y + fh, ur, vb, 0xFFFFFFFFu),
-            };
+            const std::array<D3DTLVertex, 4> quad =
+                screen_quad(dx, dy, w, h, ul, vt, ur, vb, 0xFFFFFFFFu);
             check_error(m_device->SetTexture(0, piece.m_texture), "SetTexture gTexture");
             check_error(m_device->SetTexture(1, b->m_pieces[index].m_texture),
                         "SetTexture gTexture 2");
-            draw_strip(m_device, quad, 2, "DrawPrimitive (Tri) 1");
+            draw_strip(m_device, quad.data(), 2, "DrawPrimitive (Tri) 1");
         });
     // The next draw's own states take stage 1 off; the texture is let go here.
     m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
